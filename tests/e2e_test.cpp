@@ -1,0 +1,160 @@
+// End to end: runs the built graphreport on fixture files and checks its
+// standard output byte for byte, its exit status, and a silent standard error.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;  // exit status, or -1 when killed by a signal
+  std::string out;
+  std::string err;
+};
+
+std::string drain(int fd) {
+  std::string s;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return s;
+}
+
+// Runs the program with `args` after its name; stdout and stderr go to
+// temporary files so that a large output cannot block the child.
+Outcome runProgram(const std::vector<std::string> &args) {
+  char outName[] = "/tmp/graphreport-out-XXXXXX";
+  char errName[] = "/tmp/graphreport-err-XXXXXX";
+  int out = mkstemp(outName), err = mkstemp(errName);
+  Outcome r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char *> argv{const_cast<char *>(GRAPHREPORT_BIN)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(GRAPHREPORT_BIN, argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  lseek(out, 0, SEEK_SET);
+  lseek(err, 0, SEEK_SET);
+  r.out = drain(out);
+  r.err = drain(err);
+  unlink(outName);
+  unlink(errName);
+  return r;
+}
+
+std::string fixture(const std::string &name) { return std::string(FIXTURES_DIR) + "/" + name; }
+
+struct Case {
+  const char *name;               // fixtures/<name>.in, expected output in <name>.out (absent: none)
+  std::vector<std::string> args;  // empty: the fixture's .in file as the one argument
+  int status;
+};
+
+const Case kCases[] = {
+    {"worked", {}, 0},
+    {"count_zero", {}, 0},
+    {"count_zero_garbage", {}, 0},
+    {"all_negative", {}, 0},
+    {"tie_lowest_start", {}, 0},
+    {"duplicates_and_drops", {}, 0},
+    {"beyond_32_bits", {}, 0},
+    {"name_20", {}, 0},
+    {"name_21", {}, 255},
+    {"negative_count", {}, 255},
+    {"huge_count", {}, 255},
+    {"no_argument", {"<none>"}, 255},
+    {"two_arguments", {fixture("worked.in"), fixture("worked.in")}, 255},
+    {"missing_file", {fixture("does-not-exist.in")}, 255},
+    {"directory", {FIXTURES_DIR}, 255},
+    {"dev_null", {"/dev/null"}, 255},
+};
+
+class EndToEnd : public testing::TestWithParam<Case> {};
+
+TEST_P(EndToEnd, ReportAndStatus) {
+  const Case &c = GetParam();
+  std::vector<std::string> args = c.args;
+  if (args.empty()) args.push_back(fixture(std::string(c.name) + ".in"));
+  if (args == std::vector<std::string>{"<none>"}) args.clear();
+  Outcome r = runProgram(args);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, readFile(fixture(std::string(c.name) + ".out")));
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// Every fixture input belongs to a row of the table above.
+TEST(EndToEndTable, CoversEveryFixture) {
+  std::set<std::string> listed;
+  for (const Case &c : kCases) listed.insert(c.name);
+  DIR *d = opendir(FIXTURES_DIR);
+  ASSERT_NE(d, nullptr);
+  while (dirent *e = readdir(d)) {
+    std::string f = e->d_name;
+    if (f.size() > 3 && f.substr(f.size() - 3) == ".in") {
+      EXPECT_TRUE(listed.count(f.substr(0, f.size() - 3))) << f << " is not in the table";
+    }
+  }
+  closedir(d);
+}
+
+// The bundled examples give their recorded reports.
+TEST(Examples, GiveTheirExpectedReports) {
+  for (const char *name : {"worked", "cycle", "negative", "unreachable"}) {
+    std::string base = std::string(EXAMPLES_DIR) + "/" + name;
+    Outcome r = runProgram({base + ".txt"});
+    EXPECT_EQ(r.status, 0) << name;
+    EXPECT_EQ(r.out, readFile(base + ".expected")) << name;
+    EXPECT_EQ(r.err, "") << name;
+  }
+}
+
+TEST(EndToEndFiles, UnreadableFileFails) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
+  std::string path = "/tmp/graphreport-unreadable.in";
+  FILE *f = fopen(path.c_str(), "w");
+  fputs("1 A 1\n", f);
+  fclose(f);
+  chmod(path.c_str(), 0);
+  Outcome r = runProgram({path});
+  unlink(path.c_str());
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(EndToEndFiles, FullOutputDeviceFails) {
+  // A report that cannot be written is no success.
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open("/dev/full", O_WRONLY);
+    dup2(fd, 1);
+    execl(GRAPHREPORT_BIN, GRAPHREPORT_BIN, (std::string(FIXTURES_DIR) + "/worked.in").c_str(), nullptr);
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 255);
+}
+
+}  // namespace

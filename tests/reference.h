@@ -1,0 +1,179 @@
+// Plain, obviously correct versions of what the program computes, for
+// differential tests: a graph model with its text form, the literal
+// breadth-first eccentricity, the literal exhaustive path enumeration and the
+// whole report.
+#ifndef GRAPHREPORT_TESTS_REFERENCE_H_
+#define GRAPHREPORT_TESTS_REFERENCE_H_
+
+#include <cstdio>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ref {
+
+struct EdgeRecord {
+  std::string from, to;
+  int wt;
+};
+
+// A graph as the loader should see it: the vertex records, the edge records,
+// and the matrix they give (first vertex of a name wins, unknown names
+// dropped, later weights replace earlier ones, weight 0 removes).
+struct Model {
+  std::vector<std::string> names;
+  std::vector<int> weights;
+  std::vector<EdgeRecord> records;
+  std::vector<std::vector<int>> madj;
+
+  int V() const { return static_cast<int>(names.size()); }
+
+  int indexOf(const std::string &name) const {
+    for (int i = 0; i < V(); i++)
+      if (names[static_cast<size_t>(i)] == name) return i;
+    return -1;
+  }
+
+  void rebuild() {
+    madj.assign(names.size(), std::vector<int>(names.size(), 0));
+    for (const EdgeRecord &r : records) {
+      int a = indexOf(r.from), b = indexOf(r.to);
+      if (a >= 0 && b >= 0) madj[static_cast<size_t>(a)][static_cast<size_t>(b)] = r.wt;
+    }
+  }
+
+  std::string text() const {
+    std::string s = std::to_string(V()) + "\n";
+    for (int i = 0; i < V(); i++)
+      s += names[static_cast<size_t>(i)] + " " + std::to_string(weights[static_cast<size_t>(i)]) + "\n";
+    for (const EdgeRecord &r : records) s += r.from + " " + r.to + " " + std::to_string(r.wt) + "\n";
+    return s;
+  }
+};
+
+struct RandomSpec {
+  int maxV = 8;
+  int weightRange = 10;       // weights drawn from [-weightRange, weightRange]
+  double negativeBias = 0.5;  // chance that a weight is negative
+  int maxRecordsPerVertex = 4;
+};
+
+// A random model: duplicate names, unknown names, self edges, repeated pairs
+// and weight-0 records all occur.
+inline Model randomModel(std::mt19937 &rng, const RandomSpec &spec = RandomSpec()) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto weight = [&]() {
+    int w = pick(0, spec.weightRange);
+    return std::bernoulli_distribution(spec.negativeBias)(rng) ? -w : w;
+  };
+  Model m;
+  const int V = pick(0, spec.maxV);
+  const int pool = V + 2;  // names n0..n{V+1}: some repeat, some are never vertices
+  for (int i = 0; i < V; i++) {
+    m.names.push_back("n" + std::to_string(pick(0, pool - 1)));
+    m.weights.push_back(weight());
+  }
+  const int records = pick(0, spec.maxRecordsPerVertex * (V + 1));
+  for (int r = 0; r < records; r++) {
+    std::string a = "n" + std::to_string(pick(0, pool - 1));
+    std::string b = "n" + std::to_string(pick(0, pool - 1));
+    int w = weight();
+    if (w == 0 && pick(0, 3) != 0) w = 1;  // keep weight-0 records present but rarer
+    m.records.push_back({a, b, w});
+  }
+  m.rebuild();
+  return m;
+}
+
+// The literal eccentricity: breadth-first search over the matrix.
+inline int eccentricity(const Model &m, int src) {
+  std::vector<int> dist(static_cast<size_t>(m.V()), -1);
+  std::deque<int> q{src};
+  dist[static_cast<size_t>(src)] = 0;
+  int best = 0;
+  while (!q.empty()) {
+    int u = q.front();
+    q.pop_front();
+    best = std::max(best, dist[static_cast<size_t>(u)]);
+    for (int v = 0; v < m.V(); v++)
+      if (m.madj[static_cast<size_t>(u)][static_cast<size_t>(v)] != 0 &&
+          dist[static_cast<size_t>(v)] < 0) {
+        dist[static_cast<size_t>(v)] = dist[static_cast<size_t>(u)] + 1;
+        q.push_back(v);
+      }
+  }
+  return best;
+}
+
+struct PathResult {
+  int len = 0;
+  long long val = 0;
+  std::vector<int> vertices;  // start vertex first; empty when nothing beat the entry value
+};
+
+// The literal exhaustive enumeration of maximal simple paths, in depth-first
+// order with successors by increasing index, keeping the first strictly best.
+class PathSearch {
+ public:
+  PathSearch(const Model &m, long long entry) : m_(m), visited_(static_cast<size_t>(m.V()), false) {
+    result_.val = entry;
+  }
+  PathResult run(int src) {
+    path_ = {src};
+    go(src, m_.weights[static_cast<size_t>(src)]);
+    return result_;
+  }
+
+ private:
+  void go(int u, long long curVal) {
+    bool terminal = true;
+    visited_[static_cast<size_t>(u)] = true;
+    for (int t = 0; t < m_.V(); t++) {
+      int w = m_.madj[static_cast<size_t>(u)][static_cast<size_t>(t)];
+      if (w != 0 && !visited_[static_cast<size_t>(t)]) {
+        path_.push_back(t);
+        go(t, curVal + m_.weights[static_cast<size_t>(t)] + w);
+        path_.pop_back();
+        terminal = false;
+      }
+    }
+    if (terminal && curVal > result_.val) {
+      result_.val = curVal;
+      result_.len = static_cast<int>(path_.size()) - 1;
+      result_.vertices = path_;
+    }
+    visited_[static_cast<size_t>(u)] = false;
+  }
+
+  const Model &m_;
+  std::vector<bool> visited_;
+  std::vector<int> path_;
+  PathResult result_;
+};
+
+inline PathResult longestPath(const Model &m, int src, long long entry) {
+  return PathSearch(m, entry).run(src);
+}
+
+// The whole report the program must print for `m`.
+inline std::string report(const Model &m) {
+  int diameter = 0;
+  for (int v = 0; v < m.V(); v++) diameter = std::max(diameter, eccentricity(m, v));
+  PathResult best;
+  for (int v = 0; v < m.V(); v++) {
+    PathResult r = longestPath(m, v, 0);
+    if (r.val > best.val) best = r;
+  }
+  std::string s = "Diameter: " + std::to_string(diameter) + "\n\n";
+  s += "Length of maximum-weight simple path: " + std::to_string(best.val) + "\n\n";
+  s += "A maximum-weight simple path: \n";
+  for (int i = 0; i < best.len; i++)
+    s += "(" + m.names[static_cast<size_t>(best.vertices[static_cast<size_t>(i)])] + " - " +
+         m.names[static_cast<size_t>(best.vertices[static_cast<size_t>(i) + 1])] + ") \n";
+  return s;
+}
+
+}  // namespace ref
+
+#endif  // GRAPHREPORT_TESTS_REFERENCE_H_
