@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +27,26 @@ struct Vertex {
 
 }  // namespace
 
+// Successor lists derived from the matrix: for each vertex its successors by
+// increasing index, with the edge weights; self edges are left out, since no
+// search ever follows one.
+struct Successors {
+  std::vector<int> start;  // V + 1 offsets into `to` and `wt`
+  std::vector<int> to;
+  std::vector<int> wt;
+};
+
 struct graph {
   int V = 0;
   int E = 0;  // insertions that found their cell at 0; never below the edge count
   int **madj = nullptr;
   BST bst = nullptr;
   Vertex *tab = nullptr;
+  // Every cell an insertion found at 0, as v * V + w: a superset of the
+  // non-zero cells, so the successor lists are built in O(E), not O(V^2).
+  std::vector<uint64_t> cells;
+  bool stale = true;  // `succ` no longer matches the matrix
+  Successors succ;
 };
 
 namespace {
@@ -94,8 +109,41 @@ int **MATRIXint(int r, int c, int val) {
 Edge EDGEcreate(int v, int w, int wt) { return Edge{v, w, wt}; }
 
 void insertE(Graph G, Edge e) {
-  if (G->madj[e.v][e.w] == 0) G->E++;
+  if (G->madj[e.v][e.w] == 0) {
+    G->E++;
+    G->cells.push_back(static_cast<uint64_t>(e.v) * static_cast<uint64_t>(G->V) +
+                       static_cast<uint64_t>(e.w));
+  }
   G->madj[e.v][e.w] = e.wt;
+  G->stale = true;
+}
+
+// Rebuilds the successor lists from the logged cells when the matrix has
+// changed since they were built. Throws std::bad_alloc when memory runs out.
+const Successors &successors(Graph G) {
+  if (!G->stale) return G->succ;
+  std::sort(G->cells.begin(), G->cells.end());
+  G->cells.erase(std::unique(G->cells.begin(), G->cells.end()), G->cells.end());
+  const uint64_t n = static_cast<uint64_t>(G->V);
+  Successors s;
+  s.start.assign(static_cast<size_t>(G->V) + 1, 0);
+  for (uint64_t c : G->cells) {
+    const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
+    if (v != w && G->madj[v][w] != 0) s.start[static_cast<size_t>(v) + 1]++;
+  }
+  for (size_t i = 1; i < s.start.size(); i++) s.start[i] += s.start[i - 1];
+  s.to.reserve(static_cast<size_t>(s.start.back()));
+  s.wt.reserve(static_cast<size_t>(s.start.back()));
+  for (uint64_t c : G->cells) {  // sorted: rows in order, successors by index
+    const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
+    if (v != w && G->madj[v][w] != 0) {
+      s.to.push_back(w);
+      s.wt.push_back(G->madj[v][w]);
+    }
+  }
+  G->succ = std::move(s);
+  G->stale = false;
+  return G->succ;
 }
 
 // ---------------------------------------------------------------------------
@@ -235,6 +283,7 @@ bool readEdges(Scanner &in, Graph G) {
 // Breadth-first eccentricity
 
 int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
+  const Successors &adj = successors(G);
   Q q = QUEUEinit();
   if (q == nullptr) outOfMemory();
   QUEUEput(q, e);
@@ -245,9 +294,10 @@ int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
     pre[e.w] = time++;
     dist[e.w] = dist[e.v] + 1;
     if (dist[e.w] > maxdist) maxdist = dist[e.w];
-    const int *row = G->madj[e.w];
-    for (int v = 0; v < G->V; v++)
-      if (row[v] != 0 && pre[v] == -1) QUEUEput(q, EDGEcreate(e.w, v, row[v]));
+    for (int k = adj.start[static_cast<size_t>(e.w)]; k < adj.start[static_cast<size_t>(e.w) + 1]; k++) {
+      const int v = adj.to[static_cast<size_t>(k)];
+      if (pre[v] == -1) QUEUEput(q, EDGEcreate(e.w, v, adj.wt[static_cast<size_t>(k)]));
+    }
   }
   QUEUEfree(q);
   return maxdist;
@@ -258,15 +308,16 @@ int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
 
 void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long curVal,
                Edge *bestPath, int &bestLen, long long &bestVal) {
+  const Successors &adj = G->succ;
   bool terminal = true;
   visited[src] = 1;
-  const int *row = G->madj[src];
-  for (int t = 0; t < G->V; t++) {
-    if (row[t] != 0 && visited[t] == 0) {
-      path[curLen] = EDGEcreate(src, t, row[t]);
-      allPathsR(G, t, path, visited, curLen + 1,
-                curVal + static_cast<long long>(G->tab[t].wt) + row[t], bestPath, bestLen,
-                bestVal);
+  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1]; k++) {
+    const int t = adj.to[static_cast<size_t>(k)];
+    const int wt = adj.wt[static_cast<size_t>(k)];
+    if (visited[t] == 0) {
+      path[curLen] = EDGEcreate(src, t, wt);
+      allPathsR(G, t, path, visited, curLen + 1, curVal + static_cast<long long>(G->tab[t].wt) + wt,
+                bestPath, bestLen, bestVal);
       terminal = false;
     }
   }
@@ -339,9 +390,20 @@ int GRAPHnumV(Graph G) { return G->V; }
 
 const char *GRAPHsearchByIndex(Graph G, int i) { return G->tab[i].name; }
 
-void GRAPHinsertE(Graph G, int id1, int id2, int wt) { insertE(G, EDGEcreate(id1, id2, wt)); }
+void GRAPHinsertE(Graph G, int id1, int id2, int wt) {
+  try {
+    insertE(G, EDGEcreate(id1, id2, wt));
+  } catch (const std::bad_alloc &) {
+    outOfMemory();
+  }
+}
 
 int GRAPHbfs(Graph G, int id) {
+  try {
+    successors(G);
+  } catch (const std::bad_alloc &) {
+    outOfMemory();
+  }
   int time = 0;
   const size_t n = static_cast<size_t>(G->V) + 1;
   std::unique_ptr<int[]> pre(new (std::nothrow) int[n]);
@@ -358,6 +420,11 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
   std::unique_ptr<int[]> visited(new (std::nothrow) int[static_cast<size_t>(G->V) + 1]());
   Edge *bestPath = static_cast<Edge *>(std::malloc(room * sizeof(Edge)));
   if (!path || !visited || bestPath == nullptr) outOfMemory();
+  try {
+    successors(G);
+  } catch (const std::bad_alloc &) {
+    outOfMemory();
+  }
   allPathsR(G, src, path.get(), visited.get(), 0, G->tab[src].wt, bestPath, len, val);
   return bestPath;
 }
