@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,11 @@ std::string pathFrom(Graph G, int src) {
   int len = 0;
   long long val = LLONG_MIN;
   Edge *p = GRAPHlongestPath(G, src, len, val);
-  std::string s = std::to_string(val) + ":";
-  for (int i = 0; i < len; i++)
-    s += " " + std::to_string(p[i].v) + ">" + std::to_string(p[i].w) + ":" + std::to_string(p[i].wt);
+  std::ostringstream s;
+  s << val << ":";
+  for (int i = 0; i < len; i++) s << " " << p[i].v << ">" << p[i].w << ":" << p[i].wt;
   std::free(p);
-  return s;
+  return s.str();
 }
 
 }  // namespace
