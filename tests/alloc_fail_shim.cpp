@@ -6,8 +6,9 @@
 //   GRAPHREPORT_ALLOC_LOG=path  at exit, the number of counted allocations is
 //                               written there in decimal
 //
-// malloc, calloc and realloc are replaced here and forward to the C library's
-// own entry points; operator new goes through them. operator new and delete
+// malloc, calloc and realloc are replaced here and forward to the next
+// definition after this library (the C library's, or a sanitizer's when the
+// program is built with one); operator new goes through them. operator new and delete
 // are replaced too, so that under valgrind (which takes over the C++ library's
 // operators itself) they still pass through the counting malloc.
 #include <dlfcn.h>
@@ -17,13 +18,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-
-extern "C" {
-void *__libc_malloc(size_t);
-void *__libc_calloc(size_t, size_t);
-void *__libc_realloc(void *, size_t);
-void __libc_free(void *);
-}
 
 namespace {
 
@@ -40,6 +34,45 @@ unsigned long parse(const char *s) {
   for (; *s >= '0' && *s <= '9'; s++)
     n = n * 10 + static_cast<unsigned long>(*s - '0');
   return n;
+}
+
+using MallocFn = void *(*)(size_t);
+using CallocFn = void *(*)(size_t, size_t);
+using ReallocFn = void *(*)(void *, size_t);
+using FreeFn = void (*)(void *);
+MallocFn nextMalloc = nullptr;
+CallocFn nextCalloc = nullptr;
+ReallocFn nextRealloc = nullptr;
+FreeFn nextFree = nullptr;
+
+// dlsym may itself allocate while the next definitions are being looked up;
+// those few early blocks come from here and are never released.
+alignas(std::max_align_t) char early[4096];
+size_t earlyUsed = 0;
+bool resolving = false;
+
+void *earlyAlloc(size_t n) {
+  n = (n + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+  if (n > sizeof early - earlyUsed)
+    return nullptr;
+  void *p = early + earlyUsed;
+  earlyUsed += n;
+  return p;
+}
+
+bool isEarly(void *p) {
+  return static_cast<char *>(p) >= early && static_cast<char *>(p) < early + sizeof early;
+}
+
+void resolve() {
+  if (nextMalloc != nullptr || resolving)
+    return;
+  resolving = true;
+  nextCalloc = reinterpret_cast<CallocFn>(dlsym(RTLD_NEXT, "calloc"));
+  nextRealloc = reinterpret_cast<ReallocFn>(dlsym(RTLD_NEXT, "realloc"));
+  nextFree = reinterpret_cast<FreeFn>(dlsym(RTLD_NEXT, "free"));
+  nextMalloc = reinterpret_cast<MallocFn>(dlsym(RTLD_NEXT, "malloc"));
+  resolving = false;
 }
 
 // True when the allocation being made now must fail.
@@ -112,15 +145,33 @@ int countingMain(int argc, char **argv, char **envp) {
 extern "C" {
 
 void *malloc(size_t n) {
-  return failNow() ? nullptr : __libc_malloc(n);
+  resolve();
+  if (nextMalloc == nullptr)
+    return earlyAlloc(n);
+  return failNow() ? nullptr : nextMalloc(n);
 }
 
 void *calloc(size_t n, size_t size) {
-  return failNow() ? nullptr : __libc_calloc(n, size);
+  resolve();
+  if (nextCalloc == nullptr)
+    return size != 0 && n > sizeof early / size ? nullptr : earlyAlloc(n * size);
+  return failNow() ? nullptr : nextCalloc(n, size);
 }
 
 void *realloc(void *p, size_t n) {
-  return failNow() ? nullptr : __libc_realloc(p, n);
+  resolve();
+  if (isEarly(p))
+    return nullptr;  // never happens: the early blocks belong to dlsym
+  return failNow() ? nullptr : nextRealloc(p, n);
+}
+
+// The early blocks must not reach the real free.
+void free(void *p) {
+  if (p == nullptr || isEarly(p))
+    return;
+  resolve();
+  if (nextFree != nullptr)
+    nextFree(p);
 }
 
 // Arms the counter just before main runs, so that the dynamic loader's and the

@@ -57,8 +57,16 @@ std::string tempName(const char *what) {
 Outcome runFailing(const std::string &input, unsigned long failAt, const std::string &mode) {
   const std::string outName = tempName("out"), errName = tempName("err"), logName = tempName("log");
   std::vector<std::string> env;
-  for (char **e = environ; *e != nullptr; e++)
-    env.push_back(*e);
+  // In a sanitizer build the shim comes before the sanitizer's runtime.
+  std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+  for (char **e = environ; *e != nullptr; e++) {
+    const std::string var = *e;
+    if (var.rfind("ASAN_OPTIONS=", 0) == 0)
+      asan += ":" + var.substr(13);
+    else
+      env.push_back(var);
+  }
+  env.push_back(asan);
   env.push_back(std::string("LD_PRELOAD=") + ALLOC_FAIL_SHIM);
   env.push_back("GRAPHREPORT_FAIL_AT=" + std::to_string(failAt));
   env.push_back("GRAPHREPORT_FAIL_MODE=" + mode);
@@ -124,7 +132,7 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
     stride = 1;
 
   const Outcome clean = runFailing(input, 0, s.mode);
-  ASSERT_FALSE(clean.signaled);
+  ASSERT_FALSE(clean.signaled) << clean.err;
   ASSERT_EQ(clean.status, 0) << clean.err;
   ASSERT_EQ(clean.out, expected);
   ASSERT_EQ(clean.err, "");
@@ -137,7 +145,7 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
     if (r.allocations < n)
       break;  // the run never reached allocation n
     tried++;
-    ASSERT_FALSE(r.signaled);
+    ASSERT_FALSE(r.signaled) << r.err;
     ASSERT_EQ(r.err, "");
     if (r.status == 255) {
       failed255++;
