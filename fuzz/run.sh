@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the loader-and-searches fuzzer with clang in build-fuzz/ and runs it
-# for SECONDS (default 60) over the seed corpus, keeping what it
-# adds in build-fuzz/corpus/. A crash or
-# mismatch leaves its input in build-fuzz/artifacts/ and fails the run.
+# for SECONDS (default 60) over the seed corpus, keeping the inputs it adds in
+# build-fuzz/corpus/. A crash or mismatch leaves its input in
+# build-fuzz/artifacts/ and fails the run.
 #   fuzz/run.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
