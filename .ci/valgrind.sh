@@ -48,12 +48,12 @@ echo "valgrind: $count runs on fixtures and examples, $failures failed"
 # Exhausted memory under valgrind: every failing allocation of the worked
 # example, every 2nd of the duplicates fixture, every 17th of the deep one, in
 # two jobs of about equal length. A run that ends inside a module keeps what
-# its live stack frames point to (still reachable); an exception object being
-# handled when the process ends belongs to the runtime and is reached only
-# through an interior pointer (possibly lost). Only blocks nothing points to
-# count as leaks here.
+# its live stack frames point to, which is still reachable, not lost; the
+# exception object of a handler that ends the process is suppressed (see
+# tests/valgrind.supp). Definite, indirect and possible leaks fail the run.
 export GRAPHREPORT_OOM_WRAPPER="valgrind -q --soname-synonyms=somalloc=nouserintercepts \
---leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
+--leak-check=full --show-leak-kinds=definite,indirect,possible \
+--errors-for-leak-kinds=definite,indirect,possible --suppressions=$PWD/tests/valgrind.supp \
 --error-exitcode=99"
 oom=build/tests/oom_test
 GRAPHREPORT_OOM_STRIDE=1 "$oom" --gtest_filter='*/worked_*' --gtest_brief=1 &
