@@ -34,7 +34,8 @@ struct Outcome {
   int status = -1;
   std::string out;
   std::string err;
-  unsigned long allocations = 0;  // counted by the shim
+  bool counted = false;  // the shim wrote its count, so the process ran its exit handlers
+  unsigned long allocations = 0;
 };
 
 std::vector<std::string> words(const char *s) {
@@ -99,7 +100,9 @@ Outcome runFailing(const std::string &input, unsigned long failAt, const std::st
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   r.out = readFile(outName);
   r.err = readFile(errName);
-  r.allocations = std::strtoul(readFile(logName).c_str(), nullptr, 10);
+  const std::string log = readFile(logName);
+  r.counted = !log.empty();
+  r.allocations = std::strtoul(log.c_str(), nullptr, 10);
   unlink(outName.c_str());
   unlink(errName.c_str());
   unlink(logName.c_str());
@@ -133,6 +136,7 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
 
   const Outcome clean = runFailing(input, 0, s.mode);
   ASSERT_FALSE(clean.signaled) << clean.err;
+  ASSERT_TRUE(clean.counted);
   ASSERT_EQ(clean.status, 0) << clean.err;
   ASSERT_EQ(clean.out, expected);
   ASSERT_EQ(clean.err, "");
@@ -142,11 +146,12 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
   for (unsigned long n = 1;; n += stride) {
     const Outcome r = runFailing(input, n, s.mode);
     SCOPED_TRACE("allocation " + std::to_string(n) + " failing, mode " + s.mode);
+    ASSERT_FALSE(r.signaled) << r.err;
+    ASSERT_TRUE(r.counted) << "the process ended without running its exit handlers";
+    ASSERT_EQ(r.err, "");
     if (r.allocations < n)
       break;  // the run never reached allocation n
     tried++;
-    ASSERT_FALSE(r.signaled) << r.err;
-    ASSERT_EQ(r.err, "");
     if (r.status == 255) {
       failed255++;
       EXPECT_TRUE(isPrefix(r.out, expected)) << r.out;
