@@ -35,7 +35,8 @@ class PlainParser {
       minus = s_[i] == '-';
       i++;
     }
-    if (i >= s_.size() || !isDigit(s_[i])) return kNone;
+    if (i >= s_.size() || !isDigit(s_[i]))
+      return kNone;
     long long value = 0;
     bool tooBig = false;
     for (; i < s_.size() && isDigit(s_[i]); i++) {
@@ -46,8 +47,10 @@ class PlainParser {
       }
     }
     p_ = i;
-    if (minus) value = -value;
-    if (tooBig || value > 2147483647LL || value < -2147483648LL) return kTooBig;
+    if (minus)
+      value = -value;
+    if (tooBig || value > 2147483647LL || value < -2147483648LL)
+      return kTooBig;
     out = static_cast<int>(value);
     return kInt;
   }
@@ -55,9 +58,11 @@ class PlainParser {
   // The next run of non-blank bytes; false at the end of the input.
   bool word(std::string &out) {
     skipBlanks();
-    if (p_ >= s_.size()) return false;
+    if (p_ >= s_.size())
+      return false;
     size_t end = p_;
-    while (end < s_.size() && !isBlank(s_[end])) end++;
+    while (end < s_.size() && !isBlank(s_[end]))
+      end++;
     out = s_.substr(p_, end - p_);
     p_ = end;
     return true;
@@ -69,7 +74,8 @@ class PlainParser {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
   }
   void skipBlanks() {
-    while (p_ < s_.size() && isBlank(s_[p_])) p_++;
+    while (p_ < s_.size() && isBlank(s_[p_]))
+      p_++;
   }
 
   const std::string &s_;
@@ -78,7 +84,8 @@ class PlainParser {
 
 // A word as a vertex name: at most 20 bytes in all, used up to its first NUL.
 bool asName(const std::string &word, std::string &name) {
-  if (word.size() > 20) return false;
+  if (word.size() > 20)
+    return false;
   name = word.substr(0, word.find('\0'));
   return true;
 }
@@ -89,26 +96,35 @@ bool parse(const std::string &text, ref::Model &m, long long &count) {
   PlainParser in(text);
   int V = 0;
   count = -1;
-  if (in.integer(V) != PlainParser::kInt || V < 0) return false;
+  if (in.integer(V) != PlainParser::kInt || V < 0)
+    return false;
   count = V;
   for (int i = 0; i < V; i++) {
     std::string w, name;
     int wt = 0;
-    if (!in.word(w) || !asName(w, name)) return false;
-    if (in.integer(wt) != PlainParser::kInt) return false;
+    if (!in.word(w) || !asName(w, name))
+      return false;
+    if (in.integer(wt) != PlainParser::kInt)
+      return false;
     m.names.push_back(name);
     m.weights.push_back(wt);
   }
   for (;;) {
     std::string w1, w2, from, to;
     int wt = 0;
-    if (!in.word(w1)) break;
-    if (!asName(w1, from)) return false;
-    if (!in.word(w2)) break;
-    if (!asName(w2, to)) return false;
+    if (!in.word(w1))
+      break;
+    if (!asName(w1, from))
+      return false;
+    if (!in.word(w2))
+      break;
+    if (!asName(w2, to))
+      return false;
     PlainParser::Got got = in.integer(wt);
-    if (got == PlainParser::kTooBig) return false;
-    if (got == PlainParser::kNone) break;
+    if (got == PlainParser::kTooBig)
+      return false;
+    if (got == PlainParser::kNone)
+      break;
     m.records.push_back({from, to, wt});
   }
   m.rebuild();
@@ -131,15 +147,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const bool accepted = parse(text, m, count);
   // Counts whose matrix this machine cannot hold are refused by the loader
   // alone; such inputs cannot list that many vertices within a fuzz input.
-  if (accepted && count > 4096) return 0;
+  if (accepted && count > 4096)
+    return 0;
 
   std::vector<char> copy(text.begin(), text.end());
   FILE *f = fmemopen(copy.data(), copy.size(), "r");
-  if (f == nullptr) return 0;
+  if (f == nullptr)
+    return 0;
   Graph G = GRAPHload(f);
   std::fclose(f);
   check((G != nullptr) == accepted, "accepted or refused differently");
-  if (G == nullptr) return 0;
+  if (G == nullptr)
+    return 0;
 
   const int V = GRAPHnumV(G);
   check(V == m.V(), "vertex count");
@@ -148,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   int edges = 0;
   for (const auto &row : m.madj)
-    for (int w : row) edges += w != 0;
+    for (int w : row)
+      edges += w != 0;
   if (V <= kMaxSearchV && edges <= kMaxSearchEdges) {
     for (int v = 0; v < V; v++) {
       check(GRAPHbfs(G, v) == ref::eccentricity(m, v), "eccentricity");
