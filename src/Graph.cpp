@@ -108,9 +108,27 @@ int **MATRIXint(int r, int c, int val) {
 
 Edge EDGEcreate(int v, int w, int wt) { return Edge{v, w, wt}; }
 
+// Drops repeated cells and cells back at 0 from the log, in place. A cell set
+// and cleared over and over is logged once per setting, so without this the
+// log would grow with the input rather than with the graph.
+void compactCells(Graph G) {
+  std::vector<uint64_t> &c = G->cells;
+  std::sort(c.begin(), c.end());
+  c.erase(std::unique(c.begin(), c.end()), c.end());
+  const uint64_t n = static_cast<uint64_t>(G->V);
+  c.erase(std::remove_if(c.begin(), c.end(), [&](uint64_t x) { return G->madj[x / n][x % n] == 0; }),
+          c.end());
+}
+
 void insertE(Graph G, Edge e) {
   if (G->madj[e.v][e.w] == 0) {
     G->E++;
+    // Before the log would grow, see whether compacting makes room; when it
+    // frees less than half, grow anyway, so that compacting stays rare.
+    if (!G->cells.empty() && G->cells.size() == G->cells.capacity()) {
+      compactCells(G);
+      if (G->cells.size() > G->cells.capacity() / 2) G->cells.reserve(2 * G->cells.capacity());
+    }
     G->cells.push_back(static_cast<uint64_t>(e.v) * static_cast<uint64_t>(G->V) +
                        static_cast<uint64_t>(e.w));
   }

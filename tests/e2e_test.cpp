@@ -76,10 +76,30 @@ const Case kCases[] = {
     {"tie_lowest_start", {}, 0},
     {"duplicates_and_drops", {}, 0},
     {"beyond_32_bits", {}, 0},
+    {"deep_paths", {}, 0},
     {"name_20", {}, 0},
     {"name_21", {}, 255},
     {"negative_count", {}, 255},
     {"huge_count", {}, 255},
+    // Hostile input.
+    {"empty_file", {}, 255},
+    {"only_white_space", {}, 255},
+    {"count_abc", {}, 255},
+    {"count_beyond_32_bits", {}, 255},
+    {"short_vertex_section", {}, 255},
+    {"vertex_weight_dash", {}, 255},
+    {"name_21_edge", {}, 255},
+    {"name_21_edge_source", {}, 255},
+    {"nul_in_names", {}, 0},
+    {"nul_token_too_long", {}, 255},
+    {"non_ascii_names", {}, 0},
+    {"non_ascii_21_bytes", {}, 255},
+    {"crlf_tabs", {}, 0},
+    {"edge_weight_2147483648", {}, 255},
+    {"edge_weight_minus_2147483649", {}, 255},
+    {"names_differ_in_case", {}, 0},
+    {"binary_garbage", {}, 255},
+    {"edges_then_binary_garbage", {}, 255},
     {"no_argument", {"<none>"}, 255},
     {"two_arguments", {fixture("worked.in"), fixture("worked.in")}, 255},
     {"missing_file", {fixture("does-not-exist.in")}, 255},
@@ -155,6 +175,53 @@ TEST(EndToEndFiles, FullOutputDeviceFails) {
   waitpid(pid, &wstatus, 0);
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 255);
+}
+
+// Inputs too big to keep in the repository, written at test time: a single
+// token of 10 MB in each place a token can stand.
+struct BigCase {
+  const char *name;
+  std::string head;  // written before the token
+  char fill;         // the token's byte
+  int status;
+  const char *out;  // the expected report
+};
+
+TEST(EndToEndGenerated, TenMegabyteTokens) {
+  const size_t kToken = size_t{10} << 20;
+  const BigCase cases[] = {
+      {"the whole file", "", 'x', 255, ""},
+      {"the count, in digits", "", '9', 255, ""},
+      {"a vertex name", "1\n", 'x', 255, ""},
+      {"a vertex weight, in digits", "1\nA ", '7', 255, ""},
+      {"an edge source name", "1\nA 1\n", 'x', 255, ""},
+      {"an edge source name after a count of 0", "0\n", 'x', 255, ""},
+      {"an edge target name", "1\nA 1\nA ", 'x', 255, ""},
+      {"an edge weight, in digits", "1\nA 1\nA A ", '3', 255, ""},
+      // Not an integer: the edge records end there.
+      {"an edge weight, in letters", "1\nA 1\nA A ", 'x', 0,
+       "Diameter: 0\n\nLength of maximum-weight simple path: 1\n\n"
+       "A maximum-weight simple path: \n"},
+  };
+  char dir[] = "/tmp/graphreport-big-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/big.in";
+  for (const BigCase &c : cases) {
+    {
+      std::string text = c.head;
+      text.append(kToken, c.fill);
+      FILE *f = fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(fwrite(text.data(), 1, text.size(), f), text.size());
+      fclose(f);
+    }
+    Outcome r = runProgram({path});
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+  }
+  unlink(path.c_str());
+  rmdir(dir);
 }
 
 }  // namespace
