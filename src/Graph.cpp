@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,26 @@ struct Successors {
   std::vector<int> wt;
 };
 
+// Derived data of the path search, kept between searches and rebuilt when
+// the matrix changes: the strongly connected components, static bounds, the
+// best value from vertices entered across a component boundary, and working
+// arrays of V entries.
+struct PathData {
+  bool ready = false;
+  std::vector<int> comp;             // component id; sinks first
+  std::vector<long long> gain;       // largest positive gain of entering each vertex
+  std::vector<long long> ubFrom;     // bound on any maximal path from each vertex
+  std::vector<long long> best;       // value of the best maximal path from each vertex
+  std::vector<unsigned char> known;  // `best` is computed
+  std::vector<unsigned char> visited;
+  std::vector<unsigned> mark;  // region membership, by `stamp`
+  unsigned stamp = 0;
+  std::vector<long long> inMax;                  // largest edge into each region vertex
+  std::vector<int> inCount;                      // edges into each region vertex
+  std::vector<int> region;                       // vertices of the current region
+  std::vector<std::pair<long long, int>> order;  // children of each level, by promise
+};
+
 struct graph {
   int V = 0;
   int E = 0;  // insertions that found their cell at 0; never below the edge count
@@ -47,12 +68,15 @@ struct graph {
   std::vector<uint64_t> cells;
   bool stale = true;  // `succ` no longer matches the matrix
   Successors succ;
+  PathData paths;
 };
 
 namespace {
 
 // Ends the process the way the Graph ADT reports exhausted memory.
-[[noreturn]] void outOfMemory() { std::exit(-1); }
+[[noreturn]] void outOfMemory() {
+  std::exit(-1);
+}
 
 // ---------------------------------------------------------------------------
 // Store
@@ -64,7 +88,8 @@ uint64_t memoryBudget() {
   uint64_t budget = UINT64_MAX;
   long pages = sysconf(_SC_PHYS_PAGES);
   long page = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page > 0) budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
+  if (pages > 0 && page > 0)
+    budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
   for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     struct rlimit lim {};
     if (getrlimit(resource, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < budget)
@@ -82,17 +107,21 @@ bool graphFits(int V) {
 }
 
 void matrixFree(int **m, int rows) {
-  if (m == nullptr) return;
-  for (int i = 0; i < rows; i++) std::free(m[i]);
+  if (m == nullptr)
+    return;
+  for (int i = 0; i < rows; i++)
+    std::free(m[i]);
   std::free(m);
 }
 
 // Returns an r x c matrix of separately obtained rows, every cell `val`;
 // null for a negative `r` or when memory runs out (nothing is kept then).
 int **MATRIXint(int r, int c, int val) {
-  if (r < 0 || c < 0) return nullptr;
+  if (r < 0 || c < 0)
+    return nullptr;
   int **m = static_cast<int **>(std::malloc(static_cast<size_t>(r) * sizeof(int *) + 1));
-  if (m == nullptr) return nullptr;
+  if (m == nullptr)
+    return nullptr;
   for (int i = 0; i < r; i++) {
     // calloc hands out large rows as untouched zero pages.
     m[i] = static_cast<int *>(std::calloc(static_cast<size_t>(c) + 1, sizeof(int)));
@@ -101,12 +130,15 @@ int **MATRIXint(int r, int c, int val) {
       return nullptr;
     }
     if (val != 0)
-      for (int j = 0; j < c; j++) m[i][j] = val;
+      for (int j = 0; j < c; j++)
+        m[i][j] = val;
   }
   return m;
 }
 
-Edge EDGEcreate(int v, int w, int wt) { return Edge{v, w, wt}; }
+Edge EDGEcreate(int v, int w, int wt) {
+  return Edge{v, w, wt};
+}
 
 void insertE(Graph G, Edge e) {
   if (G->madj[e.v][e.w] == 0) {
@@ -116,12 +148,14 @@ void insertE(Graph G, Edge e) {
   }
   G->madj[e.v][e.w] = e.wt;
   G->stale = true;
+  G->paths.ready = false;
 }
 
 // Rebuilds the successor lists from the logged cells when the matrix has
 // changed since they were built. Throws std::bad_alloc when memory runs out.
 const Successors &successors(Graph G) {
-  if (!G->stale) return G->succ;
+  if (!G->stale)
+    return G->succ;
   std::sort(G->cells.begin(), G->cells.end());
   G->cells.erase(std::unique(G->cells.begin(), G->cells.end()), G->cells.end());
   const uint64_t n = static_cast<uint64_t>(G->V);
@@ -129,9 +163,11 @@ const Successors &successors(Graph G) {
   s.start.assign(static_cast<size_t>(G->V) + 1, 0);
   for (uint64_t c : G->cells) {
     const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
-    if (v != w && G->madj[v][w] != 0) s.start[static_cast<size_t>(v) + 1]++;
+    if (v != w && G->madj[v][w] != 0)
+      s.start[static_cast<size_t>(v) + 1]++;
   }
-  for (size_t i = 1; i < s.start.size(); i++) s.start[i] += s.start[i - 1];
+  for (size_t i = 1; i < s.start.size(); i++)
+    s.start[i] += s.start[i - 1];
   s.to.reserve(static_cast<size_t>(s.start.back()));
   s.wt.reserve(static_cast<size_t>(s.start.back()));
   for (uint64_t c : G->cells) {  // sorted: rows in order, successors by index
@@ -163,26 +199,31 @@ class Scanner {
   Num readInt(int &out) {
     skipSpace();
     int c = peek();
-    if (c < 0) return Num::kMissing;
+    if (c < 0)
+      return Num::kMissing;
     bool negative = false;
     if (c == '-' || c == '+') {
       negative = (c == '-');
       advance();
       c = peek();
     }
-    if (c < '0' || c > '9') return Num::kMissing;
+    if (c < '0' || c > '9')
+      return Num::kMissing;
     uint64_t magnitude = 0;
     bool overflow = false;
     while (c >= '0' && c <= '9') {
       if (!overflow) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-        if (magnitude > (uint64_t{1} << 31)) overflow = true;
+        if (magnitude > (uint64_t{1} << 31))
+          overflow = true;
       }
       advance();
       c = peek();
     }
-    if (overflow || magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1)) return Num::kOutOfRange;
-    out = negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+    if (overflow || magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1))
+      return Num::kOutOfRange;
+    out =
+        negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
     return Num::kOk;
   }
 
@@ -192,13 +233,16 @@ class Scanner {
   bool readName(char (&name)[kMaxName + 1], size_t &length) {
     skipSpace();
     int c = peek();
-    if (c < 0) return false;
+    if (c < 0)
+      return false;
     length = 0;
     size_t kept = 0;
     bool cut = false;
     while (c >= 0 && !isSpace(c)) {
-      if (c == 0) cut = true;
-      if (!cut && kept < kMaxName) name[kept++] = static_cast<char>(c);
+      if (c == 0)
+        cut = true;
+      if (!cut && kept < kMaxName)
+        name[kept++] = static_cast<char>(c);
       length++;
       advance();
       c = peek();
@@ -216,15 +260,18 @@ class Scanner {
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
   int peek() {
-    if (pos_ == end_ && !refill()) return -1;
+    if (pos_ == end_ && !refill())
+      return -1;
     return buf_[pos_];
   }
   void advance() { pos_++; }
   void skipSpace() {
-    for (int c = peek(); c >= 0 && isSpace(c); c = peek()) advance();
+    for (int c = peek(); c >= 0 && isSpace(c); c = peek())
+      advance();
   }
   bool refill() {
-    if (done_) return false;
+    if (done_)
+      return false;
     pos_ = 0;
     end_ = std::fread(buf_.data(), 1, buf_.size(), f_);
     if (end_ == 0) {
@@ -245,13 +292,16 @@ class Scanner {
 
 // Reads the count and the vertex records; false when the input is malformed.
 bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
-  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V)) return false;
+  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
+    return false;
   vertices.reserve(static_cast<size_t>(V < 4096 ? V : 4096));
   for (int i = 0; i < V; i++) {
     Vertex x{};
     size_t length = 0;
-    if (!in.readName(x.name, length) || length > kMaxName) return false;
-    if (in.readInt(x.wt) != Scanner::Num::kOk) return false;
+    if (!in.readName(x.name, length) || length > kMaxName)
+      return false;
+    if (in.readInt(x.wt) != Scanner::Num::kOk)
+      return false;
     vertices.push_back(x);
   }
   return true;
@@ -264,17 +314,24 @@ bool readEdges(Scanner &in, Graph G) {
   char label2[kMaxName + 1];
   for (;;) {
     size_t length = 0;
-    if (!in.readName(label1, length)) break;
-    if (length > kMaxName) return false;
-    if (!in.readName(label2, length)) break;
-    if (length > kMaxName) return false;
+    if (!in.readName(label1, length))
+      break;
+    if (length > kMaxName)
+      return false;
+    if (!in.readName(label2, length))
+      break;
+    if (length > kMaxName)
+      return false;
     int wt = 0;
     Scanner::Num got = in.readInt(wt);
-    if (got == Scanner::Num::kOutOfRange) return false;
-    if (got != Scanner::Num::kOk) break;
+    if (got == Scanner::Num::kOutOfRange)
+      return false;
+    if (got != Scanner::Num::kOk)
+      break;
     int id1 = BSTsearch(G->bst, label1);
     int id2 = BSTsearch(G->bst, label2);
-    if (id1 >= 0 && id2 >= 0) insertE(G, EDGEcreate(id1, id2, wt));
+    if (id1 >= 0 && id2 >= 0)
+      insertE(G, EDGEcreate(id1, id2, wt));
   }
   return !in.failed();
 }
@@ -285,18 +342,23 @@ bool readEdges(Scanner &in, Graph G) {
 int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
   const Successors &adj = successors(G);
   Q q = QUEUEinit();
-  if (q == nullptr) outOfMemory();
+  if (q == nullptr)
+    outOfMemory();
   QUEUEput(q, e);
   int maxdist = 0;
   while (!QUEUEempty(q)) {
     e = QUEUEget(q);
-    if (pre[e.w] != -1) continue;
+    if (pre[e.w] != -1)
+      continue;
     pre[e.w] = time++;
     dist[e.w] = dist[e.v] + 1;
-    if (dist[e.w] > maxdist) maxdist = dist[e.w];
-    for (int k = adj.start[static_cast<size_t>(e.w)]; k < adj.start[static_cast<size_t>(e.w) + 1]; k++) {
+    if (dist[e.w] > maxdist)
+      maxdist = dist[e.w];
+    for (int k = adj.start[static_cast<size_t>(e.w)]; k < adj.start[static_cast<size_t>(e.w) + 1];
+         k++) {
       const int v = adj.to[static_cast<size_t>(k)];
-      if (pre[v] == -1) QUEUEput(q, EDGEcreate(e.w, v, adj.wt[static_cast<size_t>(k)]));
+      if (pre[v] == -1)
+        QUEUEput(q, EDGEcreate(e.w, v, adj.wt[static_cast<size_t>(k)]));
     }
   }
   QUEUEfree(q);
@@ -305,28 +367,302 @@ int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
 
 // ---------------------------------------------------------------------------
 // Maximum-weight simple path
+//
+// The search keeps exactly the path that the plain enumeration of every
+// maximal simple path would keep (depth first, successors by increasing
+// index, the first strictly best one), but skips what cannot matter:
+//  - A path that leaves a strongly connected component never returns to it,
+//    and nothing reachable from the vertex t it enters lies on the path. So
+//    everything after t is a maximal path from t alone, explored in the same
+//    order whatever came before: the value of the best one, best[t], is
+//    computed once per graph and stands for the whole branch.
+//  - Inside a component, a branch is cut when a bound on what any extension
+//    could still add shows it cannot reach the value it has to reach.
+//  - The best value is found first (bestValueR, children in order of
+//    promise), then the first path in depth-first order worth exactly that
+//    value (allPathsR); of a branch that can hold such a path, the first one
+//    is the path the enumeration keeps.
 
-void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long curVal,
-               Edge *bestPath, int &bestLen, long long &bestVal) {
-  const Successors &adj = G->succ;
-  bool terminal = true;
-  visited[src] = 1;
-  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1]; k++) {
-    const int t = adj.to[static_cast<size_t>(k)];
-    const int wt = adj.wt[static_cast<size_t>(k)];
-    if (visited[t] == 0) {
-      path[curLen] = EDGEcreate(src, t, wt);
-      allPathsR(G, t, path, visited, curLen + 1, curVal + static_cast<long long>(G->tab[t].wt) + wt,
-                bestPath, bestLen, bestVal);
-      terminal = false;
+constexpr long long kNone = LLONG_MIN;
+
+// Strongly connected components by an iterative Tarjan search. Ids follow the
+// order in which components complete, so an edge between two components
+// always leads to a lower id.
+int components(int V, const Successors &adj, std::vector<int> &comp) {
+  std::vector<int> index(static_cast<size_t>(V), -1), low(static_cast<size_t>(V), 0);
+  std::vector<unsigned char> onStack(static_cast<size_t>(V), 0);
+  std::vector<int> stack, callV, callK;
+  comp.assign(static_cast<size_t>(V), -1);
+  int counter = 0, count = 0;
+  auto open = [&](int v) {
+    index[static_cast<size_t>(v)] = low[static_cast<size_t>(v)] = counter++;
+    stack.push_back(v);
+    onStack[static_cast<size_t>(v)] = 1;
+    callV.push_back(v);
+    callK.push_back(adj.start[static_cast<size_t>(v)]);
+  };
+  for (int r = 0; r < V; r++) {
+    if (index[static_cast<size_t>(r)] != -1)
+      continue;
+    open(r);
+    while (!callV.empty()) {
+      const int v = callV.back();
+      const int k = callK.back();
+      if (k < adj.start[static_cast<size_t>(v) + 1]) {
+        callK.back() = k + 1;
+        const int w = adj.to[static_cast<size_t>(k)];
+        if (index[static_cast<size_t>(w)] == -1)
+          open(w);
+        else if (onStack[static_cast<size_t>(w)] != 0)
+          low[static_cast<size_t>(v)] =
+              std::min(low[static_cast<size_t>(v)], index[static_cast<size_t>(w)]);
+        continue;
+      }
+      if (low[static_cast<size_t>(v)] == index[static_cast<size_t>(v)]) {
+        int x;
+        do {
+          x = stack.back();
+          stack.pop_back();
+          onStack[static_cast<size_t>(x)] = 0;
+          comp[static_cast<size_t>(x)] = count;
+        } while (x != v);
+        count++;
+      }
+      callV.pop_back();
+      callK.pop_back();
+      if (!callV.empty())
+        low[static_cast<size_t>(callV.back())] =
+            std::min(low[static_cast<size_t>(callV.back())], low[static_cast<size_t>(v)]);
     }
   }
-  if (terminal && curVal > bestVal) {
-    bestVal = curVal;
-    bestLen = curLen;
-    std::memcpy(bestPath, path, static_cast<size_t>(curLen) * sizeof(Edge));
+  return count;
+}
+
+// Builds the search's derived data when the matrix has changed: components,
+// the gain of entering each vertex (its weight plus its heaviest incoming
+// edge, if positive), and ubFrom[v], a bound on any maximal path from v: its
+// weight plus the gains of the components along the best chain of components
+// from v's own (a path visits components along one such chain).
+void preparePaths(Graph G) {
+  PathData &d = G->paths;
+  if (d.ready)
+    return;
+  const Successors &adj = successors(G);
+  const size_t V = static_cast<size_t>(G->V);
+  const int count = components(G->V, adj, d.comp);
+  std::vector<long long> inMax(V, kNone);
+  for (size_t x = 0; x < V; x++)
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      inMax[t] = std::max(inMax[t], static_cast<long long>(adj.wt[static_cast<size_t>(k)]));
+    }
+  d.gain.assign(V, 0);
+  for (size_t t = 0; t < V; t++)
+    if (inMax[t] != kNone)
+      d.gain[t] = std::max(0LL, G->tab[t].wt + inMax[t]);
+  // Vertices by component, then the chain bound of each component, sinks first.
+  std::vector<int> first(static_cast<size_t>(count) + 1, 0), members(V);
+  for (size_t v = 0; v < V; v++)
+    first[static_cast<size_t>(d.comp[v]) + 1]++;
+  for (size_t c = 1; c < first.size(); c++)
+    first[c] += first[c - 1];
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (size_t v = 0; v < V; v++)
+      members[static_cast<size_t>(fill[static_cast<size_t>(d.comp[v])]++)] = static_cast<int>(v);
   }
-  visited[src] = 0;
+  std::vector<long long> chain(static_cast<size_t>(count), 0);
+  for (int c = 0; c < count; c++) {
+    long long own = 0, after = 0;
+    for (int i = first[static_cast<size_t>(c)]; i < first[static_cast<size_t>(c) + 1]; i++) {
+      const size_t x = static_cast<size_t>(members[static_cast<size_t>(i)]);
+      own += d.gain[x];
+      for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+        const int cy = d.comp[static_cast<size_t>(adj.to[static_cast<size_t>(k)])];
+        if (cy != c)
+          after = std::max(after, chain[static_cast<size_t>(cy)]);
+      }
+    }
+    chain[static_cast<size_t>(c)] = own + after;
+  }
+  d.ubFrom.resize(V);
+  for (size_t v = 0; v < V; v++)
+    d.ubFrom[v] = G->tab[v].wt + chain[static_cast<size_t>(d.comp[v])] - d.gain[v];
+  d.best.assign(V, 0);
+  d.known.assign(V, 0);
+  d.visited.assign(V, 0);
+  d.mark.assign(V, 0);
+  d.stamp = 0;
+  d.inMax.assign(V, 0);
+  d.inCount.assign(V, 0);
+  d.region.clear();
+  d.region.reserve(V);
+  d.order.clear();
+  d.ready = true;
+}
+
+// A bound on what any extension of the current path, which ends at the
+// visited vertex `u`, can still add to its value. Within u's component the
+// extension can only enter vertices of the region R reachable from u without
+// touching the path, each through an edge from u or from R; it may then leave
+// the component once, by an edge x -> y from u or R, and go on as a maximal
+// path from y, worth at most best[y] (ubFrom[y] while that is unknown). When
+// no edge leaves the component from u or R, the path must end in R or at u,
+// so a vertex of R that is a successor of all the others and of u will be
+// entered: its gain counts even when negative.
+long long extensionBound(Graph G, int u) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const int cu = d.comp[static_cast<size_t>(u)];
+  if (++d.stamp == 0) {
+    std::fill(d.mark.begin(), d.mark.end(), 0u);
+    d.stamp = 1;
+  }
+  d.region.clear();
+  d.region.push_back(u);
+  d.mark[static_cast<size_t>(u)] = d.stamp;
+  for (size_t i = 0; i < d.region.size(); i++) {
+    const size_t x = static_cast<size_t>(d.region[i]);
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      if (d.comp[t] == cu && d.visited[t] == 0 && d.mark[t] != d.stamp) {
+        d.mark[t] = d.stamp;
+        d.inMax[t] = kNone;
+        d.inCount[t] = 0;
+        d.region.push_back(static_cast<int>(t));
+      }
+    }
+  }
+  long long exitBest = kNone;
+  for (int x : d.region)
+    for (int k = adj.start[static_cast<size_t>(x)]; k < adj.start[static_cast<size_t>(x) + 1];
+         k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      const long long w = adj.wt[static_cast<size_t>(k)];
+      if (d.comp[t] != cu) {
+        exitBest = std::max(exitBest, w + (d.known[t] != 0 ? d.best[t] : d.ubFrom[t]));
+      } else if (static_cast<int>(t) != u && d.mark[t] == d.stamp) {
+        d.inMax[t] = std::max(d.inMax[t], w);
+        d.inCount[t]++;
+      }
+    }
+  const int others = static_cast<int>(d.region.size()) - 1;
+  long long sum = 0;
+  for (size_t i = 1; i < d.region.size(); i++) {
+    const size_t t = static_cast<size_t>(d.region[i]);
+    const long long g = G->tab[t].wt + d.inMax[t];
+    if (exitBest == kNone && d.inCount[t] == others)
+      sum += g;
+    else if (g > 0)
+      sum += g;
+  }
+  if (exitBest > 0)
+    sum += exitBest;
+  return sum;
+}
+
+long long bestFrom(Graph G, int t);
+
+// Raises `best` to the value of any better maximal path extending the current
+// path, which ends at `u` and is worth `curVal`. The path stays inside u's
+// component; a step into another component counts as bestFrom of the vertex
+// it enters.
+void bestValueR(Graph G, int u, long long curVal, long long &best) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t su = static_cast<size_t>(u);
+  if (curVal + d.ubFrom[su] - G->tab[su].wt <= best)
+    return;
+  d.visited[su] = 1;
+  if (curVal + extensionBound(G, u) <= best) {
+    d.visited[su] = 0;
+    return;
+  }
+  bool terminal = true;
+  const size_t from = d.order.size();
+  for (int k = adj.start[su]; k < adj.start[su + 1]; k++) {
+    const int t = adj.to[static_cast<size_t>(k)];
+    const size_t st = static_cast<size_t>(t);
+    const long long w = adj.wt[static_cast<size_t>(k)];
+    if (d.comp[st] != d.comp[su]) {
+      terminal = false;
+      if (curVal + w + d.ubFrom[st] <= best)
+        continue;
+      best = std::max(best, curVal + w + bestFrom(G, t));
+    } else if (d.visited[st] == 0) {
+      terminal = false;
+      d.order.emplace_back(-(w + G->tab[st].wt), k);  // most promising first
+    }
+  }
+  std::sort(d.order.begin() + static_cast<std::ptrdiff_t>(from), d.order.end());
+  for (size_t i = from; i < d.order.size(); i++) {
+    const int k = d.order[i].second;
+    const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+    bestValueR(G, static_cast<int>(t), curVal + G->tab[t].wt + adj.wt[static_cast<size_t>(k)],
+               best);
+  }
+  d.order.resize(from);
+  if (terminal && curVal > best)
+    best = curVal;
+  d.visited[su] = 0;
+}
+
+// The value of the best maximal path from `t` alone, computed once.
+long long bestFrom(Graph G, int t) {
+  PathData &d = G->paths;
+  const size_t st = static_cast<size_t>(t);
+  if (d.known[st] == 0) {
+    long long b = kNone;
+    bestValueR(G, t, G->tab[st].wt, b);
+    d.best[st] = b;
+    d.known[st] = 1;
+  }
+  return d.best[st];
+}
+
+// Looks, in depth-first order with successors by increasing index, for the
+// first maximal path extending the current path (ending at `u`, worth
+// `curVal`, its edges in `path` before entry `curLen`) that is worth exactly
+// `target`, which no such path exceeds. Returns -1 when there is none;
+// otherwise the number of entries of `path` it fills. When the path leaves the
+// component of `u`, its last entry is that step and `next` is the vertex it
+// enters, from which the rest is the first best path from there alone;
+// otherwise `next` is -1.
+int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long long target,
+              int &next) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t su = static_cast<size_t>(u);
+  if (curVal + d.ubFrom[su] - G->tab[su].wt < target)
+    return -1;
+  d.visited[su] = 1;
+  int found = -1;
+  if (curVal + extensionBound(G, u) >= target) {
+    bool terminal = true;
+    for (int k = adj.start[su]; k < adj.start[su + 1] && found < 0; k++) {
+      const int t = adj.to[static_cast<size_t>(k)];
+      const size_t st = static_cast<size_t>(t);
+      const int w = adj.wt[static_cast<size_t>(k)];
+      if (d.comp[st] != d.comp[su]) {
+        terminal = false;
+        if (curVal + w + d.ubFrom[st] >= target && curVal + w + bestFrom(G, t) == target) {
+          path[curLen] = EDGEcreate(u, t, w);
+          next = t;
+          found = curLen + 1;
+        }
+      } else if (d.visited[st] == 0) {
+        terminal = false;
+        path[curLen] = EDGEcreate(u, t, w);
+        found = allPathsR(G, t, path, curLen + 1, curVal + G->tab[st].wt + w, target, next);
+      }
+    }
+    if (terminal && curVal == target) {
+      next = -1;
+      found = curLen;
+    }
+  }
+  d.visited[su] = 0;
+  return found;
 }
 
 }  // namespace
@@ -335,9 +671,11 @@ void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long
 // Public operations
 
 Graph GRAPHinit(int V) {
-  if (V < 0 || !graphFits(V)) return nullptr;
+  if (V < 0 || !graphFits(V))
+    return nullptr;
   Graph G = new (std::nothrow) graph;
-  if (G == nullptr) return nullptr;
+  if (G == nullptr)
+    return nullptr;
   G->V = V;
   G->E = 0;
   G->madj = MATRIXint(V, V, 0);
@@ -355,7 +693,8 @@ Graph GRAPHinit(int V) {
 }
 
 void GRAPHfree(Graph G) {
-  if (G == nullptr) return;
+  if (G == nullptr)
+    return;
   delete[] G->tab;
   BSTfree(G->bst);
   matrixFree(G->madj, G->V);
@@ -368,9 +707,11 @@ Graph GRAPHload(FILE *fin) {
     Scanner in(fin);
     int V = 0;
     std::vector<Vertex> vertices;
-    if (!readVertices(in, V, vertices)) return nullptr;
+    if (!readVertices(in, V, vertices))
+      return nullptr;
     G = GRAPHinit(V);
-    if (G == nullptr) return nullptr;
+    if (G == nullptr)
+      return nullptr;
     for (int i = 0; i < V; i++) {
       BSTinsert(G->bst, vertices[static_cast<size_t>(i)].name, i);
       G->tab[i] = vertices[static_cast<size_t>(i)];
@@ -386,9 +727,13 @@ Graph GRAPHload(FILE *fin) {
   }
 }
 
-int GRAPHnumV(Graph G) { return G->V; }
+int GRAPHnumV(Graph G) {
+  return G->V;
+}
 
-const char *GRAPHsearchByIndex(Graph G, int i) { return G->tab[i].name; }
+const char *GRAPHsearchByIndex(Graph G, int i) {
+  return G->tab[i].name;
+}
 
 void GRAPHinsertE(Graph G, int id1, int id2, int wt) {
   try {
@@ -408,23 +753,53 @@ int GRAPHbfs(Graph G, int id) {
   const size_t n = static_cast<size_t>(G->V) + 1;
   std::unique_ptr<int[]> pre(new (std::nothrow) int[n]);
   std::unique_ptr<int[]> dist(new (std::nothrow) int[n]);
-  if (!pre || !dist) outOfMemory();
-  for (size_t i = 0; i < n; i++) pre[i] = dist[i] = -1;
+  if (!pre || !dist)
+    outOfMemory();
+  for (size_t i = 0; i < n; i++)
+    pre[i] = dist[i] = -1;
   return bfs(G, EDGEcreate(id, id, 0), time, pre.get(), dist.get());
 }
 
 Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
   // A simple path has fewer edges than vertices and never more than E.
   const size_t room = static_cast<size_t>(G->E < G->V ? G->E : G->V) + 1;
-  std::unique_ptr<Edge[]> path(new (std::nothrow) Edge[room]);
-  std::unique_ptr<int[]> visited(new (std::nothrow) int[static_cast<size_t>(G->V) + 1]());
   Edge *bestPath = static_cast<Edge *>(std::malloc(room * sizeof(Edge)));
-  if (!path || !visited || bestPath == nullptr) outOfMemory();
+  if (bestPath == nullptr)
+    outOfMemory();
   try {
-    successors(G);
+    preparePaths(G);
+    PathData &d = G->paths;
+    const size_t s = static_cast<size_t>(src);
+    if (d.ubFrom[s] <= val)
+      return bestPath;  // nothing from `src` can beat `val`
+    long long top = val;
+    if (d.known[s] != 0) {
+      top = d.best[s];
+    } else {
+      bestValueR(G, src, G->tab[s].wt, top);
+      if (top > val) {  // then no branch was cut below the best value: it is exact
+        d.best[s] = top;
+        d.known[s] = 1;
+      }
+    }
+    if (top <= val)
+      return bestPath;
+    // The first best path, one component at a time.
+    int filled = 0;
+    int stage = src;
+    long long target = top;
+    for (;;) {
+      int next = -1;
+      filled = allPathsR(G, stage, bestPath, filled, G->tab[stage].wt, target, next);
+      if (next < 0)
+        break;
+      stage = next;
+      target = d.best[static_cast<size_t>(next)];
+    }
+    len = filled;
+    val = top;
   } catch (const std::bad_alloc &) {
     outOfMemory();
   }
-  allPathsR(G, src, path.get(), visited.get(), 0, G->tab[src].wt, bestPath, len, val);
   return bestPath;
 }
