@@ -1,18 +1,21 @@
 // path_gen FAMILY N SEED: writes a graph of about N vertices of one benchmark
 // family to standard output, in the input format of graphreport.
 //   complete  every ordered pair of distinct vertices, weights in [-10, 10]
-//   sparse    3 distinct random successors per vertex, weights in [-10, 10]
+//   sparse    3N random edges (distinct pairs, no self edge), weights in [-10, 10]
 //   positive  as sparse, weights in [1, 10]
 //   dag       layers of 4 vertices, each vertex to all 4 of the next layer,
 //             weights in [-10, 10]; N is rounded down to a multiple of 4
 //   grid      k x k grid, edges right and down, weights in [-10, 10];
 //             k = floor(sqrt(N))
 // Edge weights are never 0 (a 0 would remove the edge).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char **argv) {
@@ -46,17 +49,13 @@ int main(int argc, char **argv) {
         if (a != b)
           edge(a, b);
   } else if (family == "sparse" || family == "positive") {
-    for (int a = 0; a < n && n > 3; a++) {
-      std::vector<int> picked;
-      while (picked.size() < 3) {
-        int b = std::uniform_int_distribution<int>(0, n - 1)(rng);
-        bool fresh = b != a;
-        for (int p : picked)
-          fresh = fresh && p != b;
-        if (fresh)
-          picked.push_back(b);
-      }
-      for (int b : picked)
+    // 3 * N distinct ordered pairs of distinct vertices, drawn at random.
+    std::set<std::pair<int, int>> pairs;
+    const long long room = static_cast<long long>(n) * (n - 1);
+    while (static_cast<long long>(pairs.size()) < std::min<long long>(3LL * n, room)) {
+      const int a = std::uniform_int_distribution<int>(0, n - 1)(rng);
+      const int b = std::uniform_int_distribution<int>(0, n - 1)(rng);
+      if (a != b && pairs.insert({a, b}).second)
         edge(a, b);
     }
   } else if (family == "dag") {

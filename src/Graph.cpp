@@ -48,6 +48,7 @@ struct PathData {
   std::vector<long long> ubFrom;     // bound on any maximal path from each vertex
   std::vector<long long> best;       // value of the best maximal path from each vertex
   std::vector<unsigned char> known;  // `best` is computed
+  std::vector<long long> cap;        // known bound on `best`: ubFrom, or lower
   std::vector<unsigned char> visited;
   std::vector<unsigned> mark;  // region membership, by `stamp`
   unsigned stamp = 0;
@@ -490,6 +491,7 @@ void preparePaths(Graph G) {
     d.ubFrom[v] = G->tab[v].wt + chain[static_cast<size_t>(d.comp[v])] - d.gain[v];
   d.best.assign(V, 0);
   d.known.assign(V, 0);
+  d.cap = d.ubFrom;
   d.visited.assign(V, 0);
   d.mark.assign(V, 0);
   d.stamp = 0;
@@ -506,7 +508,7 @@ void preparePaths(Graph G) {
 // extension can only enter vertices of the region R reachable from u without
 // touching the path, each through an edge from u or from R; it may then leave
 // the component once, by an edge x -> y from u or R, and go on as a maximal
-// path from y, worth at most best[y] (ubFrom[y] while that is unknown). When
+// path from y, worth at most cap[y]. When
 // no edge leaves the component from u or R, the path must end in R or at u,
 // so a vertex of R that is a successor of all the others and of u will be
 // entered: its gain counts even when negative.
@@ -534,18 +536,25 @@ long long extensionBound(Graph G, int u) {
     }
   }
   long long exitBest = kNone;
-  for (int x : d.region)
+  long long outSum = 0;  // u and each vertex of R take at most one step onwards
+  for (int x : d.region) {
+    long long step = 0;
     for (int k = adj.start[static_cast<size_t>(x)]; k < adj.start[static_cast<size_t>(x) + 1];
          k++) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
       const long long w = adj.wt[static_cast<size_t>(k)];
       if (d.comp[t] != cu) {
-        exitBest = std::max(exitBest, w + (d.known[t] != 0 ? d.best[t] : d.ubFrom[t]));
+        const long long gone = w + d.cap[t];
+        exitBest = std::max(exitBest, gone);
+        step = std::max(step, gone);
       } else if (static_cast<int>(t) != u && d.mark[t] == d.stamp) {
         d.inMax[t] = std::max(d.inMax[t], w);
         d.inCount[t]++;
+        step = std::max(step, w + G->tab[t].wt);
       }
     }
+    outSum += step;
+  }
   const int others = static_cast<int>(d.region.size()) - 1;
   long long sum = 0;
   for (size_t i = 1; i < d.region.size(); i++) {
@@ -558,14 +567,14 @@ long long extensionBound(Graph G, int u) {
   }
   if (exitBest > 0)
     sum += exitBest;
-  return sum;
+  return std::min(sum, outSum);
 }
 
-long long bestFrom(Graph G, int t);
+bool beats(Graph G, int t, long long floor);
 
 // Raises `best` to the value of any better maximal path extending the current
 // path, which ends at `u` and is worth `curVal`. The path stays inside u's
-// component; a step into another component counts as bestFrom of the vertex
+// component; a step into another component counts as the best path from the vertex
 // it enters.
 void bestValueR(Graph G, int u, long long curVal, long long &best) {
   PathData &d = G->paths;
@@ -586,9 +595,10 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     const long long w = adj.wt[static_cast<size_t>(k)];
     if (d.comp[st] != d.comp[su]) {
       terminal = false;
-      if (curVal + w + d.ubFrom[st] <= best)
+      if (curVal + w + d.cap[st] <= best)
         continue;
-      best = std::max(best, curVal + w + bestFrom(G, t));
+      if (beats(G, t, best == kNone ? kNone : best - curVal - w))
+        best = curVal + w + d.best[st];
     } else if (d.visited[st] == 0) {
       terminal = false;
       d.order.emplace_back(-(w + G->tab[st].wt), k);  // most promising first
@@ -607,17 +617,25 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
   d.visited[su] = 0;
 }
 
-// The value of the best maximal path from `t` alone, computed once.
-long long bestFrom(Graph G, int t) {
+// True when the best maximal path from `t` alone is worth more than `floor`;
+// its value is then in best[t]. Each answer is kept: a value found is exact,
+// since no branch was cut below it, and a value not beaten lowers cap[t].
+bool beats(Graph G, int t, long long floor) {
   PathData &d = G->paths;
   const size_t st = static_cast<size_t>(t);
-  if (d.known[st] == 0) {
-    long long b = kNone;
-    bestValueR(G, t, G->tab[st].wt, b);
-    d.best[st] = b;
+  if (d.known[st] != 0)
+    return d.best[st] > floor;
+  if (d.cap[st] <= floor)
+    return false;
+  long long b = floor;
+  bestValueR(G, t, G->tab[st].wt, b);
+  if (b > floor) {
+    d.best[st] = d.cap[st] = b;
     d.known[st] = 1;
+    return true;
   }
-  return d.best[st];
+  d.cap[st] = floor;
+  return false;
 }
 
 // Looks, in depth-first order with successors by increasing index, for the
@@ -645,7 +663,10 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
       const int w = adj.wt[static_cast<size_t>(k)];
       if (d.comp[st] != d.comp[su]) {
         terminal = false;
-        if (curVal + w + d.ubFrom[st] >= target && curVal + w + bestFrom(G, t) == target) {
+        // No path beats `target`: the branch holds one worth it exactly when
+        // the best from t reaches what is left.
+        const long long need = target - curVal - w;
+        if (d.cap[st] >= need && beats(G, t, need - 1)) {
           path[curLen] = EDGEcreate(u, t, w);
           next = t;
           found = curLen + 1;
@@ -770,20 +791,9 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
     preparePaths(G);
     PathData &d = G->paths;
     const size_t s = static_cast<size_t>(src);
-    if (d.ubFrom[s] <= val)
-      return bestPath;  // nothing from `src` can beat `val`
-    long long top = val;
-    if (d.known[s] != 0) {
-      top = d.best[s];
-    } else {
-      bestValueR(G, src, G->tab[s].wt, top);
-      if (top > val) {  // then no branch was cut below the best value: it is exact
-        d.best[s] = top;
-        d.known[s] = 1;
-      }
-    }
-    if (top <= val)
+    if (d.cap[s] <= val || !beats(G, src, val))
       return bestPath;
+    const long long top = d.best[s];
     // The first best path, one component at a time.
     int filled = 0;
     int stage = src;
