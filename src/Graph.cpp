@@ -54,6 +54,7 @@ struct PathData {
   unsigned stamp = 0;
   std::vector<long long> inMax;                  // largest edge into each region vertex
   std::vector<int> inCount;                      // edges into each region vertex
+  std::vector<unsigned char> moves;              // a region vertex has a step onwards
   std::vector<int> region;                       // vertices of the current region
   std::vector<std::pair<long long, int>> order;  // children of each level, by promise
 };
@@ -497,6 +498,7 @@ void preparePaths(Graph G) {
   d.stamp = 0;
   d.inMax.assign(V, 0);
   d.inCount.assign(V, 0);
+  d.moves.assign(V, 0);
   d.region.clear();
   d.region.reserve(V);
   d.order.clear();
@@ -537,8 +539,10 @@ long long extensionBound(Graph G, int u) {
   }
   long long exitBest = kNone;
   long long outSum = 0;  // u and each vertex of R take at most one step onwards
+  long long minStep = LLONG_MAX;
   for (int x : d.region) {
     long long step = 0;
+    unsigned char moves = 0;
     for (int k = adj.start[static_cast<size_t>(x)]; k < adj.start[static_cast<size_t>(x) + 1];
          k++) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
@@ -547,24 +551,37 @@ long long extensionBound(Graph G, int u) {
         const long long gone = w + d.cap[t];
         exitBest = std::max(exitBest, gone);
         step = std::max(step, gone);
+        moves = 1;
       } else if (static_cast<int>(t) != u && d.mark[t] == d.stamp) {
         d.inMax[t] = std::max(d.inMax[t], w);
         d.inCount[t]++;
         step = std::max(step, w + G->tab[t].wt);
+        moves = 1;
       }
     }
+    d.moves[static_cast<size_t>(x)] = moves;
     outSum += step;
+    minStep = std::min(minStep, step);
   }
+  // Unless the path leaves the component, its last vertex takes no step.
+  if (exitBest == kNone)
+    outSum -= minStep;
   const int others = static_cast<int>(d.region.size()) - 1;
-  long long sum = 0;
+  // A vertex of R without a step onwards ends the path: of those, at most one
+  // is entered.
+  long long sum = 0, deadEnd = kNone;
   for (size_t i = 1; i < d.region.size(); i++) {
     const size_t t = static_cast<size_t>(d.region[i]);
-    const long long g = G->tab[t].wt + d.inMax[t];
-    if (exitBest == kNone && d.inCount[t] == others)
+    long long g = G->tab[t].wt + d.inMax[t];
+    if (exitBest != kNone || d.inCount[t] != others)
+      g = std::max(g, 0LL);
+    if (d.moves[t] != 0)
       sum += g;
-    else if (g > 0)
-      sum += g;
+    else
+      deadEnd = std::max(deadEnd, g);
   }
+  if (deadEnd != kNone)
+    sum += deadEnd;
   if (exitBest > 0)
     sum += exitBest;
   return std::min(sum, outSum);
