@@ -8,7 +8,8 @@
 #   bench/path_bench.sh [BUILD_DIR] reach    the largest size per family that
 #                                            graphreport answers within 10 s
 # Environment: REPS (runs of graphreport, default 5), LIT_REPS (runs of the
-# literal search, default 5), SEED (default 1). Figures are medians.
+# literal search, default 5), SEED (default 1). Figures are medians. Sizes
+# are vertex counts given to bench/path_gen (dag and grid round them down).
 set -euo pipefail
 build=${1:-build}
 mode=${2:-table}
@@ -36,7 +37,7 @@ median() {
 
 if [ "$mode" = table ]; then
   # Sizes at which the literal search needs about 10 s on this machine.
-  sizes=("complete 12" "sparse 36" "positive 35" "dag 52" "grid 196")
+  sizes=("complete 12" "sparse 34" "positive 34" "dag 52" "grid 169")
   printf '| family | V | literal (s) | graphreport (s) | ratio | reports |\n|---|---|---|---|---|---|\n'
   for spec in "${sizes[@]}"; do
     set -- $spec
@@ -50,11 +51,12 @@ if [ "$mode" = table ]; then
     printf '| %s | %s | %s | %s | %s | %s |\n' "$1" "$v" "$lit" "$ours" "$ratio" "$same"
   done
 else
-  # Grows each family until one run of graphreport takes more than 10 s (or
-  # the cap is reached), then gives the median time of the last size within.
+  # Grows each family (by STEP vertices, or doubling for "x2") until one run
+  # of graphreport takes more than 10 s or the cap is reached, then gives the
+  # median time of the last size within.
   printf '| family | largest V within 10 s | graphreport (s) |\n|---|---|---|\n'
-  for spec in "complete 12 1 40" "sparse 36 4 400" "positive 35 4 400" "dag 52 256 8192" \
-    "grid 196 1024 8192"; do
+  for spec in "complete 12 2 64" "sparse 34 2 400" "positive 34 2 400" "dag 52 x2 6656" \
+    "grid 169 x2 6400"; do
     set -- $spec
     family=$1 n=$2 step=$3 cap=$4 last=""
     while [ "$n" -le "$cap" ]; do
@@ -62,7 +64,7 @@ else
       t=$(timeout 12 bash -c "s=\$(date +%s%N); '$build/graphreport' '$work/g.txt' >/dev/null; e=\$(date +%s%N); echo \$(( (e - s) / 1000000 ))" || echo 99999)
       [ "$t" -gt 10000 ] && break
       last=$n
-      n=$((n + step))
+      if [ "$step" = x2 ]; then n=$((n * 2)); else n=$((n + step)); fi
     done
     if [ -n "$last" ]; then
       "$build/path_gen" "$family" "$last" "$seed" >"$work/g.txt"
