@@ -43,6 +43,8 @@ struct Successors {
 // arrays of V entries.
 struct PathData {
   bool ready = false;
+  bool settled = false;              // settleSmall has run
+  std::vector<int> first, members;   // vertices by component: members[first[c]..first[c+1])
   std::vector<int> comp;             // component id; sinks first
   std::vector<long long> gain;       // largest positive gain of entering each vertex
   std::vector<long long> ubFrom;     // bound on any maximal path from each vertex
@@ -463,7 +465,9 @@ void preparePaths(Graph G) {
     if (inMax[t] != kNone)
       d.gain[t] = std::max(0LL, G->tab[t].wt + inMax[t]);
   // Vertices by component, then the chain bound of each component, sinks first.
-  std::vector<int> first(static_cast<size_t>(count) + 1, 0), members(V);
+  std::vector<int> &first = d.first, &members = d.members;
+  first.assign(static_cast<size_t>(count) + 1, 0);
+  members.assign(V, 0);
   for (size_t v = 0; v < V; v++)
     first[static_cast<size_t>(d.comp[v]) + 1]++;
   for (size_t c = 1; c < first.size(); c++)
@@ -502,6 +506,7 @@ void preparePaths(Graph G) {
   d.region.clear();
   d.region.reserve(V);
   d.order.clear();
+  d.settled = false;
   d.ready = true;
 }
 
@@ -653,6 +658,41 @@ bool beats(Graph G, int t, long long floor) {
   }
   d.cap[st] = floor;
   return false;
+}
+
+// Computes, sinks first, the best value from every vertex of each component
+// of at most kSmall vertices all of whose successor components are settled
+// the same way. On a long chain of small components the values are then at
+// hand, instead of searches nested one in another as deep as the chain.
+constexpr int kSmall = 8;
+
+void settleSmall(Graph G) {
+  PathData &d = G->paths;
+  if (d.settled)
+    return;
+  const Successors &adj = G->succ;
+  const size_t count = d.first.size() - 1;
+  std::vector<unsigned char> settled(count, 0);
+  for (size_t c = 0; c < count; c++) {
+    const int lo = d.first[c], hi = d.first[c + 1];
+    if (hi - lo > kSmall)
+      continue;
+    bool ready = true;
+    for (int i = lo; i < hi && ready; i++) {
+      const size_t x = static_cast<size_t>(d.members[static_cast<size_t>(i)]);
+      for (int k = adj.start[x]; k < adj.start[x + 1] && ready; k++) {
+        const size_t cy =
+            static_cast<size_t>(d.comp[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
+        ready = cy == c || settled[cy] != 0;
+      }
+    }
+    if (!ready)
+      continue;
+    for (int i = lo; i < hi; i++)
+      beats(G, d.members[static_cast<size_t>(i)], kNone);
+    settled[c] = 1;
+  }
+  d.settled = true;
 }
 
 // Looks, in depth-first order with successors by increasing index, for the
@@ -808,7 +848,10 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
     preparePaths(G);
     PathData &d = G->paths;
     const size_t s = static_cast<size_t>(src);
-    if (d.cap[s] <= val || !beats(G, src, val))
+    if (d.cap[s] <= val)
+      return bestPath;
+    settleSmall(G);
+    if (!beats(G, src, val))
       return bestPath;
     const long long top = d.best[s];
     // The first best path, one component at a time.
