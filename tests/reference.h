@@ -78,13 +78,13 @@ inline Model randomModel(std::mt19937 &rng, const RandomSpec &spec = RandomSpec(
   const int V = pick(0, spec.maxV);
   const int pool = V + 2;  // names n0..n{V+1}: some repeat, some are never vertices
   for (int i = 0; i < V; i++) {
-    m.names.push_back("n" + std::to_string(pick(0, pool - 1)));
+    m.names.push_back(std::string("n").append(std::to_string(pick(0, pool - 1))));
     m.weights.push_back(weight());
   }
   const int records = pick(0, spec.maxRecordsPerVertex * (V + 1));
   for (int r = 0; r < records; r++) {
-    std::string a = "n" + std::to_string(pick(0, pool - 1));
-    std::string b = "n" + std::to_string(pick(0, pool - 1));
+    std::string a = std::string("n").append(std::to_string(pick(0, pool - 1)));
+    std::string b = std::string("n").append(std::to_string(pick(0, pool - 1)));
     int w = weight();
     if (w == 0 && pick(0, 3) != 0)
       w = 1;  // keep weight-0 records present but rarer
@@ -118,7 +118,7 @@ inline Model familyModel(std::mt19937 &rng, Family family, int n, bool withMatri
   }
   Model m;
   for (int i = 0; i < n; i++) {
-    m.names.push_back("v" + std::to_string(i));
+    m.names.push_back(std::string("v").append(std::to_string(i)));
     m.weights.push_back(weight());
   }
   auto edge = [&](int a, int b) {

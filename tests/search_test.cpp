@@ -161,7 +161,7 @@ ref::Model blockModel(std::mt19937 &rng, int blocks, int weightRange) {
   std::shuffle(slot.begin(), slot.end(), rng);
   ref::Model m;
   for (int i = 0; i < V; i++) {
-    m.names.push_back("b" + std::to_string(i));
+    m.names.push_back(std::string("b").append(std::to_string(i)));
     m.weights.push_back(pick(-weightRange, weightRange));
   }
   for (int a = 0; a < V; a++)
