@@ -515,10 +515,11 @@ void preparePaths(Graph G) {
 // extension can only enter vertices of the region R reachable from u without
 // touching the path, each through an edge from u or from R; it may then leave
 // the component once, by an edge x -> y from u or R, and go on as a maximal
-// path from y, worth at most cap[y]. When
-// no edge leaves the component from u or R, the path must end in R or at u,
-// so a vertex of R that is a successor of all the others and of u will be
-// entered: its gain counts even when negative.
+// path from y, worth at most cap[y]. When no edge leaves the component from u
+// or R, the path must end in R or at u, so a vertex of R that is a successor
+// of all the others and of u will be entered: its gain counts even when
+// negative. The smaller of two sums is returned: the gains of the vertices
+// entered, or the best step onwards of each vertex that may take one.
 long long extensionBound(Graph G, int u) {
   PathData &d = G->paths;
   const Successors &adj = G->succ;
