@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,30 @@ struct Successors {
   std::vector<int> wt;
 };
 
+// Derived data of the path search, kept between searches and rebuilt when
+// the matrix changes: the strongly connected components, static bounds, the
+// best value from vertices entered across a component boundary, and working
+// arrays of V entries.
+struct PathData {
+  bool ready = false;
+  bool settled = false;              // settleSmall has run
+  std::vector<int> first, members;   // vertices by component: members[first[c]..first[c+1])
+  std::vector<int> comp;             // component id; sinks first
+  std::vector<long long> gain;       // largest positive gain of entering each vertex
+  std::vector<long long> ubFrom;     // bound on any maximal path from each vertex
+  std::vector<long long> best;       // value of the best maximal path from each vertex
+  std::vector<unsigned char> known;  // `best` is computed
+  std::vector<long long> cap;        // known bound on `best`: ubFrom, or lower
+  std::vector<unsigned char> visited;
+  std::vector<unsigned> mark;  // region membership, by `stamp`
+  unsigned stamp = 0;
+  std::vector<long long> inMax;                  // largest edge into each region vertex
+  std::vector<int> inCount;                      // edges into each region vertex
+  std::vector<unsigned char> moves;              // a region vertex has a step onwards
+  std::vector<int> region;                       // vertices of the current region
+  std::vector<std::pair<long long, int>> order;  // children of each level, by promise
+};
+
 struct graph {
   int V = 0;
   int E = 0;  // insertions that found their cell at 0; never below the edge count
@@ -47,6 +72,7 @@ struct graph {
   std::vector<uint64_t> cells;
   bool stale = true;  // `succ` no longer matches the matrix
   Successors succ;
+  PathData paths;
 };
 
 namespace {
@@ -134,6 +160,7 @@ void insertE(Graph G, Edge e) {
   }
   G->madj[e.v][e.w] = e.wt;
   G->stale = true;
+  G->paths.ready = false;
 }
 
 // Rebuilds the successor lists from the logged cells when the matrix has
@@ -323,28 +350,377 @@ int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
 
 // ---------------------------------------------------------------------------
 // Maximum-weight simple path
+//
+// The search keeps exactly the path that the plain enumeration of every
+// maximal simple path would keep (depth first, successors by increasing
+// index, the first strictly best one), but skips what cannot matter:
+//  - A path that leaves a strongly connected component never returns to it,
+//    and nothing reachable from the vertex t it enters lies on the path. So
+//    everything after t is a maximal path from t alone, explored in the same
+//    order whatever came before: the value of the best one, best[t], is
+//    computed once per graph and stands for the whole branch.
+//  - Inside a component, a branch is cut when a bound on what any extension
+//    could still add shows it cannot reach the value it has to reach.
+//  - The best value is found first (bestValueR, children in order of
+//    promise), then the first path in depth-first order worth exactly that
+//    value (allPathsR); of a branch that can hold such a path, the first one
+//    is the path the enumeration keeps.
 
-void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long curVal,
-               Edge *bestPath, int &bestLen, long long &bestVal) {
-  const Successors &adj = G->succ;
-  bool terminal = true;
-  visited[src] = 1;
-  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1]; k++) {
-    const int t = adj.to[static_cast<size_t>(k)];
-    const int wt = adj.wt[static_cast<size_t>(k)];
-    if (visited[t] == 0) {
-      path[curLen] = EDGEcreate(src, t, wt);
-      allPathsR(G, t, path, visited, curLen + 1, curVal + static_cast<long long>(G->tab[t].wt) + wt,
-                bestPath, bestLen, bestVal);
-      terminal = false;
+constexpr long long kNone = LLONG_MIN;
+
+// Strongly connected components by an iterative Tarjan search. Ids follow the
+// order in which components complete, so an edge between two components
+// always leads to a lower id.
+int components(int V, const Successors &adj, std::vector<int> &comp) {
+  std::vector<int> index(static_cast<size_t>(V), -1), low(static_cast<size_t>(V), 0);
+  std::vector<unsigned char> onStack(static_cast<size_t>(V), 0);
+  std::vector<int> stack, callV, callK;
+  comp.assign(static_cast<size_t>(V), -1);
+  int counter = 0, count = 0;
+  auto open = [&](int v) {
+    index[static_cast<size_t>(v)] = low[static_cast<size_t>(v)] = counter++;
+    stack.push_back(v);
+    onStack[static_cast<size_t>(v)] = 1;
+    callV.push_back(v);
+    callK.push_back(adj.start[static_cast<size_t>(v)]);
+  };
+  for (int r = 0; r < V; r++) {
+    if (index[static_cast<size_t>(r)] != -1)
+      continue;
+    open(r);
+    while (!callV.empty()) {
+      const int v = callV.back();
+      const int k = callK.back();
+      if (k < adj.start[static_cast<size_t>(v) + 1]) {
+        callK.back() = k + 1;
+        const int w = adj.to[static_cast<size_t>(k)];
+        if (index[static_cast<size_t>(w)] == -1)
+          open(w);
+        else if (onStack[static_cast<size_t>(w)] != 0)
+          low[static_cast<size_t>(v)] =
+              std::min(low[static_cast<size_t>(v)], index[static_cast<size_t>(w)]);
+        continue;
+      }
+      if (low[static_cast<size_t>(v)] == index[static_cast<size_t>(v)]) {
+        int x;
+        do {
+          x = stack.back();
+          stack.pop_back();
+          onStack[static_cast<size_t>(x)] = 0;
+          comp[static_cast<size_t>(x)] = count;
+        } while (x != v);
+        count++;
+      }
+      callV.pop_back();
+      callK.pop_back();
+      if (!callV.empty())
+        low[static_cast<size_t>(callV.back())] =
+            std::min(low[static_cast<size_t>(callV.back())], low[static_cast<size_t>(v)]);
     }
   }
-  if (terminal && curVal > bestVal) {
-    bestVal = curVal;
-    bestLen = curLen;
-    std::memcpy(bestPath, path, static_cast<size_t>(curLen) * sizeof(Edge));
+  return count;
+}
+
+// Builds the search's derived data when the matrix has changed: components,
+// the gain of entering each vertex (its weight plus its heaviest incoming
+// edge, if positive), and ubFrom[v], a bound on any maximal path from v: its
+// weight plus the gains of the components along the best chain of components
+// from v's own (a path visits components along one such chain).
+void preparePaths(Graph G) {
+  PathData &d = G->paths;
+  if (d.ready)
+    return;
+  const Successors &adj = successors(G);
+  const size_t V = static_cast<size_t>(G->V);
+  const int count = components(G->V, adj, d.comp);
+  std::vector<long long> inMax(V, kNone);
+  for (size_t x = 0; x < V; x++)
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      inMax[t] = std::max(inMax[t], static_cast<long long>(adj.wt[static_cast<size_t>(k)]));
+    }
+  d.gain.assign(V, 0);
+  for (size_t t = 0; t < V; t++)
+    if (inMax[t] != kNone)
+      d.gain[t] = std::max(0LL, G->tab[t].wt + inMax[t]);
+  // Vertices by component, then the chain bound of each component, sinks first.
+  std::vector<int> &first = d.first, &members = d.members;
+  first.assign(static_cast<size_t>(count) + 1, 0);
+  members.assign(V, 0);
+  for (size_t v = 0; v < V; v++)
+    first[static_cast<size_t>(d.comp[v]) + 1]++;
+  for (size_t c = 1; c < first.size(); c++)
+    first[c] += first[c - 1];
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (size_t v = 0; v < V; v++)
+      members[static_cast<size_t>(fill[static_cast<size_t>(d.comp[v])]++)] = static_cast<int>(v);
   }
-  visited[src] = 0;
+  std::vector<long long> chain(static_cast<size_t>(count), 0);
+  for (int c = 0; c < count; c++) {
+    long long own = 0, after = 0;
+    for (int i = first[static_cast<size_t>(c)]; i < first[static_cast<size_t>(c) + 1]; i++) {
+      const size_t x = static_cast<size_t>(members[static_cast<size_t>(i)]);
+      own += d.gain[x];
+      for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+        const int cy = d.comp[static_cast<size_t>(adj.to[static_cast<size_t>(k)])];
+        if (cy != c)
+          after = std::max(after, chain[static_cast<size_t>(cy)]);
+      }
+    }
+    chain[static_cast<size_t>(c)] = own + after;
+  }
+  d.ubFrom.resize(V);
+  for (size_t v = 0; v < V; v++)
+    d.ubFrom[v] = G->tab[v].wt + chain[static_cast<size_t>(d.comp[v])] - d.gain[v];
+  d.best.assign(V, 0);
+  d.known.assign(V, 0);
+  d.cap = d.ubFrom;
+  d.visited.assign(V, 0);
+  d.mark.assign(V, 0);
+  d.stamp = 0;
+  d.inMax.assign(V, 0);
+  d.inCount.assign(V, 0);
+  d.moves.assign(V, 0);
+  d.region.clear();
+  d.region.reserve(V);
+  d.order.clear();
+  d.settled = false;
+  d.ready = true;
+}
+
+// A bound on what any extension of the current path, which ends at the
+// visited vertex `u`, can still add to its value. Within u's component the
+// extension can only enter vertices of the region R reachable from u without
+// touching the path, each through an edge from u or from R; it may then leave
+// the component once, by an edge x -> y from u or R, and go on as a maximal
+// path from y, worth at most cap[y]. When no edge leaves the component from u
+// or R, the path must end in R or at u, so a vertex of R that is a successor
+// of all the others and of u will be entered: its gain counts even when
+// negative. The smaller of two sums is returned: the gains of the vertices
+// entered, or the best step onwards of each vertex that may take one.
+long long extensionBound(Graph G, int u) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const int cu = d.comp[static_cast<size_t>(u)];
+  if (++d.stamp == 0) {
+    std::fill(d.mark.begin(), d.mark.end(), 0u);
+    d.stamp = 1;
+  }
+  d.region.clear();
+  d.region.push_back(u);
+  d.mark[static_cast<size_t>(u)] = d.stamp;
+  for (size_t i = 0; i < d.region.size(); i++) {
+    const size_t x = static_cast<size_t>(d.region[i]);
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      if (d.comp[t] == cu && d.visited[t] == 0 && d.mark[t] != d.stamp) {
+        d.mark[t] = d.stamp;
+        d.inMax[t] = kNone;
+        d.inCount[t] = 0;
+        d.region.push_back(static_cast<int>(t));
+      }
+    }
+  }
+  long long exitBest = kNone;
+  long long outSum = 0;  // u and each vertex of R take at most one step onwards
+  long long minStep = LLONG_MAX;
+  for (int x : d.region) {
+    long long step = 0;
+    unsigned char moves = 0;
+    for (int k = adj.start[static_cast<size_t>(x)]; k < adj.start[static_cast<size_t>(x) + 1];
+         k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      const long long w = adj.wt[static_cast<size_t>(k)];
+      if (d.comp[t] != cu) {
+        const long long gone = w + d.cap[t];
+        exitBest = std::max(exitBest, gone);
+        step = std::max(step, gone);
+        moves = 1;
+      } else if (static_cast<int>(t) != u && d.mark[t] == d.stamp) {
+        d.inMax[t] = std::max(d.inMax[t], w);
+        d.inCount[t]++;
+        step = std::max(step, w + G->tab[t].wt);
+        moves = 1;
+      }
+    }
+    d.moves[static_cast<size_t>(x)] = moves;
+    outSum += step;
+    minStep = std::min(minStep, step);
+  }
+  // Unless the path leaves the component, its last vertex takes no step.
+  if (exitBest == kNone)
+    outSum -= minStep;
+  const int others = static_cast<int>(d.region.size()) - 1;
+  // A vertex of R without a step onwards ends the path: of those, at most one
+  // is entered.
+  long long sum = 0, deadEnd = kNone;
+  for (size_t i = 1; i < d.region.size(); i++) {
+    const size_t t = static_cast<size_t>(d.region[i]);
+    long long g = G->tab[t].wt + d.inMax[t];
+    if (exitBest != kNone || d.inCount[t] != others)
+      g = std::max(g, 0LL);
+    if (d.moves[t] != 0)
+      sum += g;
+    else
+      deadEnd = std::max(deadEnd, g);
+  }
+  if (deadEnd != kNone)
+    sum += deadEnd;
+  if (exitBest > 0)
+    sum += exitBest;
+  return std::min(sum, outSum);
+}
+
+bool beats(Graph G, int t, long long floor);
+
+// Raises `best` to the value of any better maximal path extending the current
+// path, which ends at `u` and is worth `curVal`. The path stays inside u's
+// component; a step into another component counts as the best path from the vertex
+// it enters.
+void bestValueR(Graph G, int u, long long curVal, long long &best) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t su = static_cast<size_t>(u);
+  if (curVal + d.ubFrom[su] - G->tab[su].wt <= best)
+    return;
+  d.visited[su] = 1;
+  if (curVal + extensionBound(G, u) <= best) {
+    d.visited[su] = 0;
+    return;
+  }
+  bool terminal = true;
+  const size_t from = d.order.size();
+  for (int k = adj.start[su]; k < adj.start[su + 1]; k++) {
+    const int t = adj.to[static_cast<size_t>(k)];
+    const size_t st = static_cast<size_t>(t);
+    const long long w = adj.wt[static_cast<size_t>(k)];
+    if (d.comp[st] != d.comp[su]) {
+      terminal = false;
+      if (curVal + w + d.cap[st] <= best)
+        continue;
+      if (beats(G, t, best == kNone ? kNone : best - curVal - w))
+        best = curVal + w + d.best[st];
+    } else if (d.visited[st] == 0) {
+      terminal = false;
+      d.order.emplace_back(-(w + G->tab[st].wt), k);  // most promising first
+    }
+  }
+  std::sort(d.order.begin() + static_cast<std::ptrdiff_t>(from), d.order.end());
+  for (size_t i = from; i < d.order.size(); i++) {
+    const int k = d.order[i].second;
+    const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+    bestValueR(G, static_cast<int>(t), curVal + G->tab[t].wt + adj.wt[static_cast<size_t>(k)],
+               best);
+  }
+  d.order.resize(from);
+  if (terminal && curVal > best)
+    best = curVal;
+  d.visited[su] = 0;
+}
+
+// True when the best maximal path from `t` alone is worth more than `floor`;
+// its value is then in best[t]. Each answer is kept: a value found is exact,
+// since no branch was cut below it, and a value not beaten lowers cap[t].
+bool beats(Graph G, int t, long long floor) {
+  PathData &d = G->paths;
+  const size_t st = static_cast<size_t>(t);
+  if (d.known[st] != 0)
+    return d.best[st] > floor;
+  if (d.cap[st] <= floor)
+    return false;
+  long long b = floor;
+  bestValueR(G, t, G->tab[st].wt, b);
+  if (b > floor) {
+    d.best[st] = d.cap[st] = b;
+    d.known[st] = 1;
+    return true;
+  }
+  d.cap[st] = floor;
+  return false;
+}
+
+// Computes, sinks first, the best value from every vertex of each component
+// of at most kSmall vertices all of whose successor components are settled
+// the same way. On a long chain of small components the values are then at
+// hand, instead of searches nested one in another as deep as the chain.
+constexpr int kSmall = 8;
+
+void settleSmall(Graph G) {
+  PathData &d = G->paths;
+  if (d.settled)
+    return;
+  const Successors &adj = G->succ;
+  const size_t count = d.first.size() - 1;
+  std::vector<unsigned char> settled(count, 0);
+  for (size_t c = 0; c < count; c++) {
+    const int lo = d.first[c], hi = d.first[c + 1];
+    if (hi - lo > kSmall)
+      continue;
+    bool ready = true;
+    for (int i = lo; i < hi && ready; i++) {
+      const size_t x = static_cast<size_t>(d.members[static_cast<size_t>(i)]);
+      for (int k = adj.start[x]; k < adj.start[x + 1] && ready; k++) {
+        const size_t cy =
+            static_cast<size_t>(d.comp[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
+        ready = cy == c || settled[cy] != 0;
+      }
+    }
+    if (!ready)
+      continue;
+    for (int i = lo; i < hi; i++)
+      beats(G, d.members[static_cast<size_t>(i)], kNone);
+    settled[c] = 1;
+  }
+  d.settled = true;
+}
+
+// Looks, in depth-first order with successors by increasing index, for the
+// first maximal path extending the current path (ending at `u`, worth
+// `curVal`, its edges in `path` before entry `curLen`) that is worth exactly
+// `target`, which no such path exceeds. Returns -1 when there is none;
+// otherwise the number of entries of `path` it fills. When the path leaves the
+// component of `u`, its last entry is that step and `next` is the vertex it
+// enters, from which the rest is the first best path from there alone;
+// otherwise `next` is -1.
+int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long long target,
+              int &next) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t su = static_cast<size_t>(u);
+  if (curVal + d.ubFrom[su] - G->tab[su].wt < target)
+    return -1;
+  d.visited[su] = 1;
+  int found = -1;
+  if (curVal + extensionBound(G, u) >= target) {
+    bool terminal = true;
+    for (int k = adj.start[su]; k < adj.start[su + 1] && found < 0; k++) {
+      const int t = adj.to[static_cast<size_t>(k)];
+      const size_t st = static_cast<size_t>(t);
+      const int w = adj.wt[static_cast<size_t>(k)];
+      if (d.comp[st] != d.comp[su]) {
+        terminal = false;
+        // No path beats `target`: the branch holds one worth it exactly when
+        // the best from t reaches what is left.
+        const long long need = target - curVal - w;
+        if (d.cap[st] >= need && beats(G, t, need - 1)) {
+          path[curLen] = EDGEcreate(u, t, w);
+          next = t;
+          found = curLen + 1;
+        }
+      } else if (d.visited[st] == 0) {
+        terminal = false;
+        path[curLen] = EDGEcreate(u, t, w);
+        found = allPathsR(G, t, path, curLen + 1, curVal + G->tab[st].wt + w, target, next);
+      }
+    }
+    if (terminal && curVal == target) {
+      next = -1;
+      found = curLen;
+    }
+  }
+  d.visited[su] = 0;
+  return found;
 }
 
 }  // namespace
@@ -434,15 +810,35 @@ int GRAPHbfs(Graph G, int id) {
 Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
   // A simple path has fewer edges than vertices and never more than E.
   const size_t room = static_cast<size_t>(G->E < G->V ? G->E : G->V) + 1;
-  std::unique_ptr<Edge[]> path(new (std::nothrow) Edge[room]);
-  std::unique_ptr<int[]> visited(new (std::nothrow) int[static_cast<size_t>(G->V) + 1]());
   Edge *bestPath = static_cast<Edge *>(std::malloc(room * sizeof(Edge)));
-  if (!path || !visited || bestPath == nullptr) outOfMemory();
+  if (bestPath == nullptr)
+    outOfMemory();
   try {
-    successors(G);
+    preparePaths(G);
+    PathData &d = G->paths;
+    const size_t s = static_cast<size_t>(src);
+    if (d.cap[s] <= val)
+      return bestPath;
+    settleSmall(G);
+    if (!beats(G, src, val))
+      return bestPath;
+    const long long top = d.best[s];
+    // The first best path, one component at a time.
+    int filled = 0;
+    int stage = src;
+    long long target = top;
+    for (;;) {
+      int next = -1;
+      filled = allPathsR(G, stage, bestPath, filled, G->tab[stage].wt, target, next);
+      if (next < 0)
+        break;
+      stage = next;
+      target = d.best[static_cast<size_t>(next)];
+    }
+    len = filled;
+    val = top;
   } catch (const std::bad_alloc &) {
     outOfMemory();
   }
-  allPathsR(G, src, path.get(), visited.get(), 0, G->tab[src].wt, bestPath, len, val);
   return bestPath;
 }

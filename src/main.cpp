@@ -28,8 +28,10 @@ bool pathReport(Graph G, int numV, Edge *&bestPath) {
   int maxlen = 0;
   long long maxval = 0;
   for (int v = 0; v < numV; v++) {
-    int len = 0;
-    long long val = 0;
+    // The best value so far is the value to beat: a search changes `val`
+    // exactly when it finds a path worth more, which is when it is kept.
+    int len = maxlen;
+    long long val = maxval;
     Edge *path = GRAPHlongestPath(G, v, len, val);
     if (val > maxval) {
       maxlen = len;

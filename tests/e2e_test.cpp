@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "reference.h"
 #include "test_util.h"
 
 namespace {
@@ -222,6 +224,31 @@ TEST(EndToEndGenerated, TenMegabyteTokens) {
   }
   unlink(path.c_str());
   rmdir(dir);
+}
+
+// The whole report on random graphs and on small graphs of the path benchmark
+// families is the one the literal searches give.
+TEST(EndToEndReport, MatchesReferenceOnRandomGraphs) {
+  std::mt19937 rng(2024);
+  char name[] = "/tmp/graphreport-random-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  for (int round = 0; round < 150; round++) {
+    const ref::Model m =
+        round % 3 == 0
+            ? ref::familyModel(rng, static_cast<ref::Family>(round / 3 % 5), 4 + round % 9)
+            : ref::randomModel(rng);
+    FILE *f = fopen(name, "w");
+    ASSERT_NE(f, nullptr);
+    fputs(m.text().c_str(), f);
+    fclose(f);
+    Outcome r = runProgram({name});
+    EXPECT_EQ(r.status, 0) << m.text();
+    EXPECT_EQ(r.out, ref::report(m)) << m.text();
+    EXPECT_EQ(r.err, "");
+  }
+  unlink(name);
 }
 
 }  // namespace

@@ -62,10 +62,12 @@ Outcome runFailing(const std::string &input, unsigned long failAt, const std::st
   std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
   for (char **e = environ; *e != nullptr; e++) {
     const std::string var = *e;
-    if (var.rfind("ASAN_OPTIONS=", 0) == 0)
-      asan += ":" + var.substr(13);
-    else
+    if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
+      asan += ':';
+      asan += var.substr(13);
+    } else {
       env.push_back(var);
+    }
   }
   env.push_back(asan);
   env.push_back(std::string("LD_PRELOAD=") + ALLOC_FAIL_SHIM);

@@ -5,10 +5,13 @@
 #ifndef GRAPHREPORT_TESTS_REFERENCE_H_
 #define GRAPHREPORT_TESTS_REFERENCE_H_
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ref {
@@ -89,6 +92,82 @@ inline Model randomModel(std::mt19937 &rng, const RandomSpec &spec = RandomSpec(
     m.records.push_back({a, b, w});
   }
   m.rebuild();
+  return m;
+}
+
+// The families of the path benchmark, with names v0, v1, ... and weights in
+// [-10, 10] (positive: [1, 10]); edge weights are never 0.
+//   complete  every ordered pair of distinct vertices
+//   sparse    3n random edges: distinct ordered pairs of distinct vertices
+//   positive  as sparse, positive weights only
+//   layered   layers of 4 vertices (n rounded down), each vertex to all of the next layer
+//   grid      k x k with k = floor(sqrt(n)), edges right and down
+// The matrix is filled only when `withMatrix` is set.
+enum class Family { kComplete, kSparse, kPositive, kLayered, kGrid };
+
+inline Model familyModel(std::mt19937 &rng, Family family, int n, bool withMatrix = true) {
+  const bool positive = family == Family::kPositive;
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto weight = [&]() { return pick(positive ? 1 : -10, 10); };
+  int side = 0;
+  if (family == Family::kLayered)
+    n -= n % 4;
+  if (family == Family::kGrid) {
+    while ((side + 1) * (side + 1) <= n)
+      side++;
+    n = side * side;
+  }
+  Model m;
+  for (int i = 0; i < n; i++) {
+    m.names.push_back(std::string("v").append(std::to_string(i)));
+    m.weights.push_back(weight());
+  }
+  auto edge = [&](int a, int b) {
+    int w = weight();
+    m.records.push_back(
+        {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
+  };
+  switch (family) {
+    case Family::kComplete:
+      for (int a = 0; a < n; a++)
+        for (int b = 0; b < n; b++)
+          if (a != b)
+            edge(a, b);
+      break;
+    case Family::kSparse:
+    case Family::kPositive: {
+      std::set<std::pair<int, int>> pairs;
+      const size_t want =
+          std::min<size_t>(3 * static_cast<size_t>(n),
+                           static_cast<size_t>(n) * static_cast<size_t>(n > 0 ? n - 1 : 0));
+      while (pairs.size() < want) {
+        int a = pick(0, n - 1), b = pick(0, n - 1);
+        if (a != b && pairs.insert({a, b}).second)
+          edge(a, b);
+      }
+      break;
+    }
+    case Family::kLayered:
+      for (int a = 0; a + 4 < n; a++)
+        for (int j = 0; j < 4; j++)
+          edge(a, (a / 4 + 1) * 4 + j);
+      break;
+    case Family::kGrid:
+      for (int r = 0; r < side; r++)
+        for (int c = 0; c < side; c++) {
+          if (c + 1 < side)
+            edge(r * side + c, r * side + c + 1);
+          if (r + 1 < side)
+            edge(r * side + c, (r + 1) * side + c);
+        }
+      break;
+  }
+  if (withMatrix) {
+    m.madj.assign(static_cast<size_t>(n), std::vector<int>(static_cast<size_t>(n), 0));
+    for (const EdgeRecord &r : m.records)
+      m.madj[static_cast<size_t>(std::stoi(r.from.substr(1)))]
+            [static_cast<size_t>(std::stoi(r.to.substr(1)))] = r.wt;
+  }
   return m;
 }
 

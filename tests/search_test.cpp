@@ -2,6 +2,7 @@
 // runs against the plain reference on many random graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <random>
@@ -116,6 +117,155 @@ TEST(LongestPath, MatchesReferenceOnRandomGraphs) {
           ASSERT_EQ(got.vertices, want.vertices) << m.text() << "from " << v;
         }
       }
+    }
+  }
+}
+
+namespace {
+
+// Compares every start vertex of `m`, for each of `entries` and for the value
+// of the reference's own best path from there (and one below it), with the
+// literal search.
+void expectSameSearches(const ref::Model &m, Graph G, const std::vector<long long> &entries) {
+  for (int v = 0; v < m.V(); v++) {
+    std::vector<long long> tried = entries;
+    const long long own = ref::longestPath(m, v, LLONG_MIN).val;
+    tried.push_back(own);
+    tried.push_back(own - 1);
+    for (long long entry : tried) {
+      ref::PathResult want = ref::longestPath(m, v, entry);
+      Found got = search(G, v, entry);
+      ASSERT_EQ(got.val, want.val) << m.text() << "from " << v << " entry " << entry;
+      ASSERT_EQ(got.len, want.vertices.empty() ? -7 : want.len) << m.text() << "from " << v;
+      if (!want.vertices.empty()) {
+        ASSERT_EQ(got.vertices, want.vertices) << m.text() << "from " << v;
+      }
+    }
+  }
+}
+
+// Small dense components of random graphs, linked by edges from earlier
+// blocks to later ones, with vertex indices shuffled: many components, so
+// the best path from a vertex entered across a boundary is reused often.
+ref::Model blockModel(std::mt19937 &rng, int blocks, int weightRange) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<int> blockOf;
+  for (int b = 0; b < blocks; b++)
+    for (int i = pick(1, 4); i > 0; i--)
+      blockOf.push_back(b);
+  const int V = static_cast<int>(blockOf.size());
+  std::vector<int> slot(static_cast<size_t>(V));
+  for (int i = 0; i < V; i++)
+    slot[static_cast<size_t>(i)] = i;
+  std::shuffle(slot.begin(), slot.end(), rng);
+  ref::Model m;
+  for (int i = 0; i < V; i++) {
+    m.names.push_back(std::string("b").append(std::to_string(i)));
+    m.weights.push_back(pick(-weightRange, weightRange));
+  }
+  for (int a = 0; a < V; a++)
+    for (int b = 0; b < V; b++) {
+      const int ba = blockOf[static_cast<size_t>(a)], bb = blockOf[static_cast<size_t>(b)];
+      const bool keep =
+          (ba == bb && pick(0, 2) != 0) || (ba < bb && bb <= ba + 2 && pick(0, 5) == 0);
+      if (keep && a != b) {
+        int w = pick(-weightRange, weightRange);
+        m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
+                             m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])],
+                             w == 0 ? 1 : w});
+      }
+    }
+  m.rebuild();
+  return m;
+}
+
+}  // namespace
+
+// The families of the benchmark, small enough for the literal search.
+TEST(LongestPath, MatchesReferenceOnBenchmarkFamilies) {
+  struct Range {
+    ref::Family family;
+    int lo, hi;
+  } ranges[] = {
+      {ref::Family::kComplete, 1, 7},  {ref::Family::kSparse, 2, 13},
+      {ref::Family::kPositive, 2, 13}, {ref::Family::kLayered, 4, 24},
+      {ref::Family::kGrid, 1, 36},
+  };
+  std::mt19937 rng(99);
+  for (const Range &r : ranges)
+    for (int n = r.lo; n <= r.hi; n++)
+      for (int seed = 0; seed < 3; seed++) {
+        ref::Model m = ref::familyModel(rng, r.family, n);
+        Loaded g(m.text());
+        ASSERT_NE(g.G, nullptr);
+        expectSameSearches(m, g.G, {0, LLONG_MIN, 20});
+      }
+}
+
+// Many components, with weights from a narrow range so that equal values,
+// and so tie-breaks, are common.
+TEST(LongestPath, MatchesReferenceAcrossComponentsAndTies) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 400; round++) {
+    ref::Model m = blockModel(rng, 2 + round % 7, round % 3 == 0 ? 1 : 10);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    expectSameSearches(m, g.G, {0, LLONG_MIN});
+  }
+  for (int round = 0; round < 1500; round++) {
+    ref::RandomSpec spec;
+    spec.maxV = 10;
+    spec.weightRange = 1 + round % 3;
+    spec.negativeBias = (round % 5) * 0.2;
+    spec.maxRecordsPerVertex = 1 + round % 4;
+    ref::Model m = ref::randomModel(rng, spec);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    expectSameSearches(m, g.G, {0});
+  }
+}
+
+// Weights near the ends of the 32-bit range: sums and bounds need 64 bits.
+TEST(LongestPath, MatchesReferenceWithExtremeWeights) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 300; round++) {
+    ref::RandomSpec spec;
+    spec.maxV = 8;
+    spec.weightRange = 2147483647;
+    spec.negativeBias = (round % 3) * 0.25;
+    ref::Model m = ref::randomModel(rng, spec);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    expectSameSearches(m, g.G, {0, LLONG_MIN, 3000000000LL});
+  }
+}
+
+// What a search keeps between calls must not depend on their order or entry
+// values, and must follow changes of the matrix.
+TEST(LongestPath, ResultsIndependentOfCallOrderAndFollowInsertions) {
+  std::mt19937 rng(5);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 300; round++) {
+    ref::Model m = round % 2 == 0 ? blockModel(rng, 2 + round % 5, 10)
+                                  : ref::randomModel(rng, ref::RandomSpec());
+    if (m.V() == 0)
+      continue;
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    for (int change = 0; change < 4; change++) {
+      for (int call = 0; call < 2 * m.V(); call++) {
+        const int v = pick(0, m.V() - 1);
+        const long long entry = pick(-30, 60);
+        ref::PathResult want = ref::longestPath(m, v, entry);
+        Found got = search(g.G, v, entry);
+        ASSERT_EQ(got.val, want.val) << m.text() << "from " << v << " entry " << entry;
+        if (!want.vertices.empty()) {
+          ASSERT_EQ(got.vertices, want.vertices) << m.text();
+        }
+      }
+      const int a = pick(0, m.V() - 1), b = pick(0, m.V() - 1), w = pick(-10, 10);
+      GRAPHinsertE(g.G, a, b, w);
+      m.madj[static_cast<size_t>(a)][static_cast<size_t>(b)] = w;
     }
   }
 }
