@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "BST.h"
-#include "Queue.h"
 
 namespace {
 
@@ -47,12 +47,17 @@ struct graph {
   std::vector<uint64_t> cells;
   bool stale = true;  // `succ` no longer matches the matrix
   Successors succ;
+  // Eccentricities found so far, -1 where not yet computed; emptied when
+  // the matrix changes.
+  std::vector<int> ecc;
 };
 
 namespace {
 
 // Ends the process the way the Graph ADT reports exhausted memory.
-[[noreturn]] void outOfMemory() { std::exit(-1); }
+[[noreturn]] void outOfMemory() {
+  std::exit(-1);
+}
 
 // ---------------------------------------------------------------------------
 // Store
@@ -64,7 +69,8 @@ uint64_t memoryBudget() {
   uint64_t budget = UINT64_MAX;
   long pages = sysconf(_SC_PHYS_PAGES);
   long page = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page > 0) budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
+  if (pages > 0 && page > 0)
+    budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
   for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     struct rlimit lim {};
     if (getrlimit(resource, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < budget)
@@ -82,17 +88,21 @@ bool graphFits(int V) {
 }
 
 void matrixFree(int **m, int rows) {
-  if (m == nullptr) return;
-  for (int i = 0; i < rows; i++) std::free(m[i]);
+  if (m == nullptr)
+    return;
+  for (int i = 0; i < rows; i++)
+    std::free(m[i]);
   std::free(m);
 }
 
 // Returns an r x c matrix of separately obtained rows, every cell `val`;
 // null for a negative `r` or when memory runs out (nothing is kept then).
 int **MATRIXint(int r, int c, int val) {
-  if (r < 0 || c < 0) return nullptr;
+  if (r < 0 || c < 0)
+    return nullptr;
   int **m = static_cast<int **>(std::malloc(static_cast<size_t>(r) * sizeof(int *) + 1));
-  if (m == nullptr) return nullptr;
+  if (m == nullptr)
+    return nullptr;
   for (int i = 0; i < r; i++) {
     // calloc hands out large rows as untouched zero pages.
     m[i] = static_cast<int *>(std::calloc(static_cast<size_t>(c) + 1, sizeof(int)));
@@ -101,12 +111,15 @@ int **MATRIXint(int r, int c, int val) {
       return nullptr;
     }
     if (val != 0)
-      for (int j = 0; j < c; j++) m[i][j] = val;
+      for (int j = 0; j < c; j++)
+        m[i][j] = val;
   }
   return m;
 }
 
-Edge EDGEcreate(int v, int w, int wt) { return Edge{v, w, wt}; }
+Edge EDGEcreate(int v, int w, int wt) {
+  return Edge{v, w, wt};
+}
 
 void insertE(Graph G, Edge e) {
   if (G->madj[e.v][e.w] == 0) {
@@ -116,27 +129,58 @@ void insertE(Graph G, Edge e) {
   }
   G->madj[e.v][e.w] = e.wt;
   G->stale = true;
+  G->ecc.clear();
+}
+
+// Sorts the logged cells by row, then by column, in O(E + V): two stable
+// counting passes, by column and then by row.
+void sortCells(std::vector<uint64_t> &cells, int V) {
+  const uint64_t n = static_cast<uint64_t>(V);
+  std::vector<uint64_t> tmp(cells.size());
+  std::vector<size_t> count(static_cast<size_t>(V) + 1);
+  for (int pass = 0; pass < 2; pass++) {
+    std::vector<uint64_t> &from = pass == 0 ? cells : tmp;
+    std::vector<uint64_t> &to = pass == 0 ? tmp : cells;
+    auto digit = [&](uint64_t c) { return static_cast<size_t>(pass == 0 ? c % n : c / n); };
+    std::fill(count.begin(), count.end(), 0);
+    for (uint64_t c : from)
+      count[digit(c) + 1]++;
+    for (size_t i = 1; i < count.size(); i++)
+      count[i] += count[i - 1];
+    for (uint64_t c : from)
+      to[count[digit(c)]++] = c;
+  }
 }
 
 // Rebuilds the successor lists from the logged cells when the matrix has
 // changed since they were built. Throws std::bad_alloc when memory runs out.
 const Successors &successors(Graph G) {
-  if (!G->stale) return G->succ;
-  std::sort(G->cells.begin(), G->cells.end());
-  G->cells.erase(std::unique(G->cells.begin(), G->cells.end()), G->cells.end());
+  if (!G->stale)
+    return G->succ;
   const uint64_t n = static_cast<uint64_t>(G->V);
+  // Keep each logged cell once, and only while it holds an edge: a cell that
+  // is 0 now is logged again by the insertion that next fills it.
+  sortCells(G->cells, G->V);
+  size_t kept = 0;
+  for (size_t i = 0; i < G->cells.size(); i++) {
+    const uint64_t c = G->cells[i];
+    if ((kept > 0 && G->cells[kept - 1] == c) || G->madj[c / n][c % n] == 0)
+      continue;
+    G->cells[kept++] = c;
+  }
+  G->cells.resize(kept);
   Successors s;
   s.start.assign(static_cast<size_t>(G->V) + 1, 0);
-  for (uint64_t c : G->cells) {
-    const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
-    if (v != w && G->madj[v][w] != 0) s.start[static_cast<size_t>(v) + 1]++;
-  }
-  for (size_t i = 1; i < s.start.size(); i++) s.start[i] += s.start[i - 1];
+  for (uint64_t c : G->cells)
+    if (c / n != c % n)
+      s.start[static_cast<size_t>(c / n) + 1]++;
+  for (size_t i = 1; i < s.start.size(); i++)
+    s.start[i] += s.start[i - 1];
   s.to.reserve(static_cast<size_t>(s.start.back()));
   s.wt.reserve(static_cast<size_t>(s.start.back()));
   for (uint64_t c : G->cells) {  // sorted: rows in order, successors by index
     const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
-    if (v != w && G->madj[v][w] != 0) {
+    if (v != w) {
       s.to.push_back(w);
       s.wt.push_back(G->madj[v][w]);
     }
@@ -163,26 +207,31 @@ class Scanner {
   Num readInt(int &out) {
     skipSpace();
     int c = peek();
-    if (c < 0) return Num::kMissing;
+    if (c < 0)
+      return Num::kMissing;
     bool negative = false;
     if (c == '-' || c == '+') {
       negative = (c == '-');
       advance();
       c = peek();
     }
-    if (c < '0' || c > '9') return Num::kMissing;
+    if (c < '0' || c > '9')
+      return Num::kMissing;
     uint64_t magnitude = 0;
     bool overflow = false;
     while (c >= '0' && c <= '9') {
       if (!overflow) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-        if (magnitude > (uint64_t{1} << 31)) overflow = true;
+        if (magnitude > (uint64_t{1} << 31))
+          overflow = true;
       }
       advance();
       c = peek();
     }
-    if (overflow || magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1)) return Num::kOutOfRange;
-    out = negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+    if (overflow || magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1))
+      return Num::kOutOfRange;
+    out =
+        negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
     return Num::kOk;
   }
 
@@ -192,13 +241,16 @@ class Scanner {
   bool readName(char (&name)[kMaxName + 1], size_t &length) {
     skipSpace();
     int c = peek();
-    if (c < 0) return false;
+    if (c < 0)
+      return false;
     length = 0;
     size_t kept = 0;
     bool cut = false;
     while (c >= 0 && !isSpace(c)) {
-      if (c == 0) cut = true;
-      if (!cut && kept < kMaxName) name[kept++] = static_cast<char>(c);
+      if (c == 0)
+        cut = true;
+      if (!cut && kept < kMaxName)
+        name[kept++] = static_cast<char>(c);
       length++;
       advance();
       c = peek();
@@ -216,15 +268,18 @@ class Scanner {
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
   int peek() {
-    if (pos_ == end_ && !refill()) return -1;
+    if (pos_ == end_ && !refill())
+      return -1;
     return buf_[pos_];
   }
   void advance() { pos_++; }
   void skipSpace() {
-    for (int c = peek(); c >= 0 && isSpace(c); c = peek()) advance();
+    for (int c = peek(); c >= 0 && isSpace(c); c = peek())
+      advance();
   }
   bool refill() {
-    if (done_) return false;
+    if (done_)
+      return false;
     pos_ = 0;
     end_ = std::fread(buf_.data(), 1, buf_.size(), f_);
     if (end_ == 0) {
@@ -245,13 +300,16 @@ class Scanner {
 
 // Reads the count and the vertex records; false when the input is malformed.
 bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
-  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V)) return false;
+  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
+    return false;
   vertices.reserve(static_cast<size_t>(V < 4096 ? V : 4096));
   for (int i = 0; i < V; i++) {
     Vertex x{};
     size_t length = 0;
-    if (!in.readName(x.name, length) || length > kMaxName) return false;
-    if (in.readInt(x.wt) != Scanner::Num::kOk) return false;
+    if (!in.readName(x.name, length) || length > kMaxName)
+      return false;
+    if (in.readInt(x.wt) != Scanner::Num::kOk)
+      return false;
     vertices.push_back(x);
   }
   return true;
@@ -264,17 +322,24 @@ bool readEdges(Scanner &in, Graph G) {
   char label2[kMaxName + 1];
   for (;;) {
     size_t length = 0;
-    if (!in.readName(label1, length)) break;
-    if (length > kMaxName) return false;
-    if (!in.readName(label2, length)) break;
-    if (length > kMaxName) return false;
+    if (!in.readName(label1, length))
+      break;
+    if (length > kMaxName)
+      return false;
+    if (!in.readName(label2, length))
+      break;
+    if (length > kMaxName)
+      return false;
     int wt = 0;
     Scanner::Num got = in.readInt(wt);
-    if (got == Scanner::Num::kOutOfRange) return false;
-    if (got != Scanner::Num::kOk) break;
+    if (got == Scanner::Num::kOutOfRange)
+      return false;
+    if (got != Scanner::Num::kOk)
+      break;
     int id1 = BSTsearch(G->bst, label1);
     int id2 = BSTsearch(G->bst, label2);
-    if (id1 >= 0 && id2 >= 0) insertE(G, EDGEcreate(id1, id2, wt));
+    if (id1 >= 0 && id2 >= 0)
+      insertE(G, EDGEcreate(id1, id2, wt));
   }
   return !in.failed();
 }
@@ -282,25 +347,57 @@ bool readEdges(Scanner &in, Graph G) {
 // ---------------------------------------------------------------------------
 // Breadth-first eccentricity
 
-int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
-  const Successors &adj = successors(G);
-  Q q = QUEUEinit();
-  if (q == nullptr) outOfMemory();
-  QUEUEput(q, e);
-  int maxdist = 0;
-  while (!QUEUEempty(q)) {
-    e = QUEUEget(q);
-    if (pre[e.w] != -1) continue;
-    pre[e.w] = time++;
-    dist[e.w] = dist[e.v] + 1;
-    if (dist[e.w] > maxdist) maxdist = dist[e.w];
-    for (int k = adj.start[static_cast<size_t>(e.w)]; k < adj.start[static_cast<size_t>(e.w) + 1]; k++) {
-      const int v = adj.to[static_cast<size_t>(k)];
-      if (pre[v] == -1) QUEUEput(q, EDGEcreate(e.w, v, adj.wt[static_cast<size_t>(k)]));
-    }
+// Sources searched together: one bit of a word per source.
+constexpr int kBatch = 64;
+
+// Breadth-first search from the `count` (at most kBatch) sources `first`,
+// `first` + 1, ... at once, one bit per source: `seen[v]` holds the sources
+// that have reached v, `front[v]` those that reached it at the last level.
+// Each level expands only the vertices of the last level and touches only
+// their successors, so a batch costs its edge visits, not levels x V.
+// Stores each source's eccentricity (its last level that reached a new
+// vertex) into `ecc`. Throws std::bad_alloc when memory runs out.
+void bfs(Graph G, int first, int count, std::vector<int> &ecc) {
+  const Successors &adj = G->succ;
+  const size_t V = static_cast<size_t>(G->V);
+  std::vector<uint64_t> seen(V, 0), front(V, 0), reach(V, 0);
+  std::vector<int> level, touched;
+  level.reserve(V);
+  touched.reserve(V);
+  for (int b = 0; b < count; b++) {
+    const size_t s = static_cast<size_t>(first + b);
+    seen[s] = front[s] = uint64_t{1} << b;
+    level.push_back(first + b);
+    ecc[s] = 0;
   }
-  QUEUEfree(q);
-  return maxdist;
+  for (int dist = 1; !level.empty(); dist++) {
+    for (int u : level) {
+      const uint64_t f = front[static_cast<size_t>(u)];
+      front[static_cast<size_t>(u)] = 0;
+      const int end = adj.start[static_cast<size_t>(u) + 1];
+      for (int k = adj.start[static_cast<size_t>(u)]; k < end; k++) {
+        const size_t w = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+        const uint64_t bits = f & ~seen[w];
+        if (bits == 0)
+          continue;
+        if (reach[w] == 0)
+          touched.push_back(static_cast<int>(w));
+        reach[w] |= bits;
+      }
+    }
+    level.swap(touched);
+    touched.clear();
+    uint64_t reached = 0;  // sources that reached a new vertex at `dist`
+    for (int w : level) {
+      const size_t x = static_cast<size_t>(w);
+      seen[x] |= reach[x];
+      front[x] = reach[x];
+      reached |= reach[x];
+      reach[x] = 0;
+    }
+    for (; reached != 0; reached &= reached - 1)
+      ecc[static_cast<size_t>(first + std::countr_zero(reached))] = dist;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -311,7 +408,8 @@ void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long
   const Successors &adj = G->succ;
   bool terminal = true;
   visited[src] = 1;
-  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1]; k++) {
+  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1];
+       k++) {
     const int t = adj.to[static_cast<size_t>(k)];
     const int wt = adj.wt[static_cast<size_t>(k)];
     if (visited[t] == 0) {
@@ -335,9 +433,11 @@ void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long
 // Public operations
 
 Graph GRAPHinit(int V) {
-  if (V < 0 || !graphFits(V)) return nullptr;
+  if (V < 0 || !graphFits(V))
+    return nullptr;
   Graph G = new (std::nothrow) graph;
-  if (G == nullptr) return nullptr;
+  if (G == nullptr)
+    return nullptr;
   G->V = V;
   G->E = 0;
   G->madj = MATRIXint(V, V, 0);
@@ -355,7 +455,8 @@ Graph GRAPHinit(int V) {
 }
 
 void GRAPHfree(Graph G) {
-  if (G == nullptr) return;
+  if (G == nullptr)
+    return;
   delete[] G->tab;
   BSTfree(G->bst);
   matrixFree(G->madj, G->V);
@@ -368,9 +469,11 @@ Graph GRAPHload(FILE *fin) {
     Scanner in(fin);
     int V = 0;
     std::vector<Vertex> vertices;
-    if (!readVertices(in, V, vertices)) return nullptr;
+    if (!readVertices(in, V, vertices))
+      return nullptr;
     G = GRAPHinit(V);
-    if (G == nullptr) return nullptr;
+    if (G == nullptr)
+      return nullptr;
     for (int i = 0; i < V; i++) {
       BSTinsert(G->bst, vertices[static_cast<size_t>(i)].name, i);
       G->tab[i] = vertices[static_cast<size_t>(i)];
@@ -386,9 +489,13 @@ Graph GRAPHload(FILE *fin) {
   }
 }
 
-int GRAPHnumV(Graph G) { return G->V; }
+int GRAPHnumV(Graph G) {
+  return G->V;
+}
 
-const char *GRAPHsearchByIndex(Graph G, int i) { return G->tab[i].name; }
+const char *GRAPHsearchByIndex(Graph G, int i) {
+  return G->tab[i].name;
+}
 
 void GRAPHinsertE(Graph G, int id1, int id2, int wt) {
   try {
@@ -399,18 +506,21 @@ void GRAPHinsertE(Graph G, int id1, int id2, int wt) {
 }
 
 int GRAPHbfs(Graph G, int id) {
+  // Eccentricities are computed a batch of sources at a time and kept until
+  // the matrix changes.
+  const size_t n = static_cast<size_t>(G->V);
   try {
-    successors(G);
+    if (G->ecc.size() != n)
+      G->ecc.assign(n, -1);
+    if (G->ecc[static_cast<size_t>(id)] < 0) {
+      successors(G);
+      const int first = id - id % kBatch;
+      bfs(G, first, std::min(kBatch, G->V - first), G->ecc);
+    }
   } catch (const std::bad_alloc &) {
     outOfMemory();
   }
-  int time = 0;
-  const size_t n = static_cast<size_t>(G->V) + 1;
-  std::unique_ptr<int[]> pre(new (std::nothrow) int[n]);
-  std::unique_ptr<int[]> dist(new (std::nothrow) int[n]);
-  if (!pre || !dist) outOfMemory();
-  for (size_t i = 0; i < n; i++) pre[i] = dist[i] = -1;
-  return bfs(G, EDGEcreate(id, id, 0), time, pre.get(), dist.get());
+  return G->ecc[static_cast<size_t>(id)];
 }
 
 Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
@@ -419,7 +529,8 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
   std::unique_ptr<Edge[]> path(new (std::nothrow) Edge[room]);
   std::unique_ptr<int[]> visited(new (std::nothrow) int[static_cast<size_t>(G->V) + 1]());
   Edge *bestPath = static_cast<Edge *>(std::malloc(room * sizeof(Edge)));
-  if (!path || !visited || bestPath == nullptr) outOfMemory();
+  if (!path || !visited || bestPath == nullptr)
+    outOfMemory();
   try {
     successors(G);
   } catch (const std::bad_alloc &) {

@@ -67,17 +67,18 @@ inline Model randomModel(std::mt19937 &rng, const RandomSpec &spec = RandomSpec(
     int w = pick(0, spec.weightRange);
     return std::bernoulli_distribution(spec.negativeBias)(rng) ? -w : w;
   };
+  auto name = [&](int k) { return std::string(1, 'n').append(std::to_string(k)); };
   Model m;
   const int V = pick(0, spec.maxV);
   const int pool = V + 2;  // names n0..n{V+1}: some repeat, some are never vertices
   for (int i = 0; i < V; i++) {
-    m.names.push_back("n" + std::to_string(pick(0, pool - 1)));
+    m.names.push_back(name(pick(0, pool - 1)));
     m.weights.push_back(weight());
   }
   const int records = pick(0, spec.maxRecordsPerVertex * (V + 1));
   for (int r = 0; r < records; r++) {
-    std::string a = "n" + std::to_string(pick(0, pool - 1));
-    std::string b = "n" + std::to_string(pick(0, pool - 1));
+    std::string a = name(pick(0, pool - 1));
+    std::string b = name(pick(0, pool - 1));
     int w = weight();
     if (w == 0 && pick(0, 3) != 0) w = 1;  // keep weight-0 records present but rarer
     m.records.push_back({a, b, w});
