@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -87,33 +88,37 @@ bool graphFits(int V) {
   return bytes <= memoryBudget();
 }
 
+// Releases a matrix made by MATRIXint.
 void matrixFree(int **m, int rows) {
   if (m == nullptr)
     return;
-  for (int i = 0; i < rows; i++)
-    std::free(m[i]);
+  if (rows > 0)
+    std::free(m[0]);
   std::free(m);
 }
 
-// Returns an r x c matrix of separately obtained rows, every cell `val`;
-// null for a negative `r` or when memory runs out (nothing is kept then).
+// Returns an r x c matrix as an array of r row pointers, every cell `val`;
+// null for a negative `r` or when memory runs out. The rows lie end to end in
+// one zero-filled block: a large block comes as untouched zero pages, so
+// only the pages that edges are written to are ever backed by memory.
 int **MATRIXint(int r, int c, int val) {
   if (r < 0 || c < 0)
     return nullptr;
   int **m = static_cast<int **>(std::malloc(static_cast<size_t>(r) * sizeof(int *) + 1));
   if (m == nullptr)
     return nullptr;
-  for (int i = 0; i < r; i++) {
-    // calloc hands out large rows as untouched zero pages.
-    m[i] = static_cast<int *>(std::calloc(static_cast<size_t>(c) + 1, sizeof(int)));
-    if (m[i] == nullptr) {
-      matrixFree(m, i);
-      return nullptr;
-    }
-    if (val != 0)
-      for (int j = 0; j < c; j++)
-        m[i][j] = val;
+  if (r == 0)
+    return m;
+  const size_t cols = static_cast<size_t>(c);
+  int *cells = static_cast<int *>(std::calloc(static_cast<size_t>(r) * cols + 1, sizeof(int)));
+  if (cells == nullptr) {
+    std::free(m);
+    return nullptr;
   }
+  for (size_t i = 0; i < static_cast<size_t>(r); i++)
+    m[i] = cells + i * cols;
+  if (val != 0)
+    std::fill(cells, cells + static_cast<size_t>(r) * cols, val);
   return m;
 }
 
@@ -122,12 +127,14 @@ Edge EDGEcreate(int v, int w, int wt) {
 }
 
 void insertE(Graph G, Edge e) {
-  if (G->madj[e.v][e.w] == 0) {
+  // Swapping the weight in with one write (rather than reading the cell and
+  // then writing it) takes a single fault on a page not yet backed by memory.
+  const int old = std::atomic_ref<int>(G->madj[e.v][e.w]).exchange(e.wt, std::memory_order_relaxed);
+  if (old == 0) {
     G->E++;
     G->cells.push_back(static_cast<uint64_t>(e.v) * static_cast<uint64_t>(G->V) +
                        static_cast<uint64_t>(e.w));
   }
-  G->madj[e.v][e.w] = e.wt;
   G->stale = true;
   G->ecc.clear();
 }
@@ -347,56 +354,101 @@ bool readEdges(Scanner &in, Graph G) {
 // ---------------------------------------------------------------------------
 // Breadth-first eccentricity
 
-// Sources searched together: one bit of a word per source.
-constexpr int kBatch = 64;
+// Sources searched together: one bit per source, kWords words per vertex.
+constexpr int kWords = 4;
+constexpr int kBatch = 64 * kWords;
+
+// A set of sources of one batch, as a bit per source.
+struct Sources {
+  uint64_t w[kWords];
+};
 
 // Breadth-first search from the `count` (at most kBatch) sources `first`,
-// `first` + 1, ... at once, one bit per source: `seen[v]` holds the sources
-// that have reached v, `front[v]` those that reached it at the last level.
-// Each level expands only the vertices of the last level and touches only
-// their successors, so a batch costs its edge visits, not levels x V.
+// `first` + 1, ... at once: `seen[v]` holds the sources that have reached v,
+// `front[v]` those that reached it at the last level. Each level expands only
+// the vertices of the last level; while they have few edges it also touches
+// only their successors, so a batch costs its edge visits, not levels x V.
+// A level with many edges is expanded without bookkeeping per edge and the
+// next level is then gathered by one pass over all vertices.
 // Stores each source's eccentricity (its last level that reached a new
 // vertex) into `ecc`. Throws std::bad_alloc when memory runs out.
 void bfs(Graph G, int first, int count, std::vector<int> &ecc) {
   const Successors &adj = G->succ;
   const size_t V = static_cast<size_t>(G->V);
-  std::vector<uint64_t> seen(V, 0), front(V, 0), reach(V, 0);
+  const size_t edges = adj.to.size();
+  std::vector<Sources> seen(V, Sources{}), front(V, Sources{}), reach(V, Sources{});
   std::vector<int> level, touched;
   level.reserve(V);
   touched.reserve(V);
+  size_t levelEdges = 0;  // successors of the vertices in `level`
   for (int b = 0; b < count; b++) {
     const size_t s = static_cast<size_t>(first + b);
-    seen[s] = front[s] = uint64_t{1} << b;
+    seen[s].w[b / 64] = front[s].w[b / 64] = uint64_t{1} << (b % 64);
     level.push_back(first + b);
+    levelEdges += static_cast<size_t>(adj.start[s + 1] - adj.start[s]);
     ecc[s] = 0;
   }
   for (int dist = 1; !level.empty(); dist++) {
+    const bool wide = levelEdges > edges / 16;
     for (int u : level) {
-      const uint64_t f = front[static_cast<size_t>(u)];
-      front[static_cast<size_t>(u)] = 0;
-      const int end = adj.start[static_cast<size_t>(u) + 1];
-      for (int k = adj.start[static_cast<size_t>(u)]; k < end; k++) {
-        const size_t w = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-        const uint64_t bits = f & ~seen[w];
-        if (bits == 0)
+      const size_t x = static_cast<size_t>(u);
+      const Sources f = front[x];
+      front[x] = Sources{};
+      const int end = adj.start[x + 1];
+      for (int k = adj.start[x]; k < end; k++) {
+        Sources &r = reach[static_cast<size_t>(adj.to[static_cast<size_t>(k)])];
+        if (wide) {
+          for (int j = 0; j < kWords; j++)
+            r.w[j] |= f.w[j];
           continue;
-        if (reach[w] == 0)
-          touched.push_back(static_cast<int>(w));
-        reach[w] |= bits;
+        }
+        const Sources &sn = seen[static_cast<size_t>(adj.to[static_cast<size_t>(k)])];
+        Sources bits;
+        uint64_t any = 0;
+        for (int j = 0; j < kWords; j++) {
+          bits.w[j] = f.w[j] & ~sn.w[j];
+          any |= bits.w[j];
+        }
+        if (any == 0)
+          continue;
+        uint64_t was = 0;
+        for (int j = 0; j < kWords; j++) {
+          was |= r.w[j];
+          r.w[j] |= bits.w[j];
+        }
+        if (was == 0)
+          touched.push_back(adj.to[static_cast<size_t>(k)]);
       }
     }
-    level.swap(touched);
-    touched.clear();
-    uint64_t reached = 0;  // sources that reached a new vertex at `dist`
-    for (int w : level) {
-      const size_t x = static_cast<size_t>(w);
-      seen[x] |= reach[x];
-      front[x] = reach[x];
-      reached |= reach[x];
-      reach[x] = 0;
+    level.clear();
+    levelEdges = 0;
+    Sources reached{};  // sources that reached a new vertex at `dist`
+    auto gather = [&](size_t x) {
+      uint64_t any = 0;
+      for (int j = 0; j < kWords; j++) {
+        const uint64_t bits = reach[x].w[j] & ~seen[x].w[j];
+        reach[x].w[j] = 0;
+        seen[x].w[j] |= bits;
+        front[x].w[j] = bits;
+        reached.w[j] |= bits;
+        any |= bits;
+      }
+      if (any != 0) {
+        level.push_back(static_cast<int>(x));
+        levelEdges += static_cast<size_t>(adj.start[x + 1] - adj.start[x]);
+      }
+    };
+    if (wide) {
+      for (size_t x = 0; x < V; x++)
+        gather(x);
+    } else {
+      for (int w : touched)
+        gather(static_cast<size_t>(w));
+      touched.clear();
     }
-    for (; reached != 0; reached &= reached - 1)
-      ecc[static_cast<size_t>(first + std::countr_zero(reached))] = dist;
+    for (int j = 0; j < kWords; j++)
+      for (uint64_t m = reached.w[j]; m != 0; m &= m - 1)
+        ecc[static_cast<size_t>(first + 64 * j + std::countr_zero(m))] = dist;
   }
 }
 

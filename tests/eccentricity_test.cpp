@@ -92,7 +92,7 @@ void expectMatches(const Pair &p, std::mt19937 &rng, const std::string &what) {
 
 TEST(Eccentricity, MatchesReferenceAroundGroupSizes) {
   std::mt19937 rng(64);
-  const int sizes[] = {1, 2, 63, 64, 65, 127, 128, 129, 191, 192, 193, 300};
+  const int sizes[] = {1, 2, 63, 64, 65, 127, 128, 129, 191, 192, 193, 255, 256, 257, 300};
   const Shape shapes[] = {Shape::kRandom, Shape::kChain, Shape::kLayers, Shape::kTree};
   const double densities[] = {0.002, 0.02, 0.2};
   for (int V : sizes)
@@ -112,7 +112,7 @@ TEST(Eccentricity, MatchesReferenceAroundGroupSizes) {
 TEST(Eccentricity, FollowsChangesToTheGraph) {
   std::mt19937 rng(7);
   for (int round = 0; round < 40; round++) {
-    const int V = std::uniform_int_distribution<int>(1, 140)(rng);
+    const int V = round < 36 ? std::uniform_int_distribution<int>(1, 140)(rng) : 254 + round;
     Pair p(V);
     fill(p, Shape::kChain, 0.05, rng);
     for (int step = 0; step < 6; step++) {
