@@ -148,12 +148,12 @@ link insertR(link h, const char *key, uint64_t pre, int i, link z) {
 }
 
 // Ordered descent: the only node holding `key` lies on its search path.
+// Most steps are settled by the 8-byte prefixes alone.
 int searchR(link h, const char *key, uint64_t pre, link z) {
-  if (h == z)
-    return -1;
+  if (h == z) return -1;
+  if (pre != h->pre) return searchR(pre < h->pre ? h->l : h->r, key, pre, z);
   const int c = compareKeys(key, pre, h);
-  if (c == 0)
-    return h->index;
+  if (c == 0) return h->index;
   return searchR(c < 0 ? h->l : h->r, key, pre, z);
 }
 

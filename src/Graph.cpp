@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kMaxName = 20;  // longest vertex name, in bytes
+constexpr size_t kMaxName = 20;  // longest vertex name, in bytes
 
 struct Vertex {
   char name[kMaxName + 1];
@@ -45,7 +45,11 @@ struct graph {
   Vertex *tab = nullptr;
   // Every cell an insertion found at 0, as v * V + w: a superset of the
   // non-zero cells, so the successor lists are built in O(E), not O(V^2).
+  // Once the log holds more than one cell in kScanBelow it is dropped (and
+  // `logged` cleared): the matrix is then dense enough that reading it whole
+  // costs less than sorting the log.
   std::vector<uint64_t> cells;
+  bool logged = true;
   bool stale = true;  // `succ` no longer matches the matrix
   Successors succ;
   // Eccentricities found so far, -1 where not yet computed; emptied when
@@ -126,14 +130,23 @@ Edge EDGEcreate(int v, int w, int wt) {
   return Edge{v, w, wt};
 }
 
+// See graph::cells.
+constexpr uint64_t kScanBelow = 32;
+
 void insertE(Graph G, Edge e) {
   // Swapping the weight in with one write (rather than reading the cell and
   // then writing it) takes a single fault on a page not yet backed by memory.
   const int old = std::atomic_ref<int>(G->madj[e.v][e.w]).exchange(e.wt, std::memory_order_relaxed);
   if (old == 0) {
     G->E++;
-    G->cells.push_back(static_cast<uint64_t>(e.v) * static_cast<uint64_t>(G->V) +
-                       static_cast<uint64_t>(e.w));
+    if (G->logged) {
+      const uint64_t n = static_cast<uint64_t>(G->V);
+      G->cells.push_back(static_cast<uint64_t>(e.v) * n + static_cast<uint64_t>(e.w));
+      if (G->cells.size() > n * n / kScanBelow) {
+        std::vector<uint64_t>().swap(G->cells);
+        G->logged = false;
+      }
+    }
   }
   G->stale = true;
   G->ecc.clear();
@@ -159,11 +172,32 @@ void sortCells(std::vector<uint64_t> &cells, int V) {
   }
 }
 
+// Builds the successor lists by reading the whole matrix.
+const Successors &successorsFromRows(Graph G) {
+  const size_t V = static_cast<size_t>(G->V);
+  Successors s;
+  s.start.assign(V + 1, 0);
+  for (size_t v = 0; v < V; v++) {
+    const int *row = G->madj[v];
+    for (size_t w = 0; w < V; w++)
+      if (row[w] != 0 && w != v) {
+        s.to.push_back(static_cast<int>(w));
+        s.wt.push_back(row[w]);
+      }
+    s.start[v + 1] = static_cast<int>(s.to.size());
+  }
+  G->succ = std::move(s);
+  G->stale = false;
+  return G->succ;
+}
+
 // Rebuilds the successor lists from the logged cells when the matrix has
 // changed since they were built. Throws std::bad_alloc when memory runs out.
 const Successors &successors(Graph G) {
   if (!G->stale)
     return G->succ;
+  if (!G->logged)
+    return successorsFromRows(G);
   const uint64_t n = static_cast<uint64_t>(G->V);
   // Keep each logged cell once, and only while it holds an edge: a cell that
   // is 0 now is logged again by the insertion that next fills it.
@@ -219,23 +253,22 @@ class Scanner {
     bool negative = false;
     if (c == '-' || c == '+') {
       negative = (c == '-');
-      advance();
+      p_++;
       c = peek();
     }
-    if (c < '0' || c > '9')
+    if (!isDigit(c))
       return Num::kMissing;
+    // Beyond 2^31 the value is out of range whatever follows; the digits
+    // are still consumed.
     uint64_t magnitude = 0;
-    bool overflow = false;
-    while (c >= '0' && c <= '9') {
-      if (!overflow) {
-        magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-        if (magnitude > (uint64_t{1} << 31))
-          overflow = true;
-      }
-      advance();
-      c = peek();
-    }
-    if (overflow || magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1))
+    do {
+      const unsigned char *p = p_;
+      for (; p < e_ && isDigit(*p); p++)
+        if (magnitude <= (uint64_t{1} << 31))
+          magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+      p_ = p;
+    } while (p_ == e_ && refill());
+    if (magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1))
       return Num::kOutOfRange;
     out =
         negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
@@ -247,21 +280,25 @@ class Scanner {
   // its first NUL byte, cut at kMaxName bytes.
   bool readName(char (&name)[kMaxName + 1], size_t &length) {
     skipSpace();
-    int c = peek();
-    if (c < 0)
+    if (peek() < 0)
       return false;
     length = 0;
     size_t kept = 0;
     bool cut = false;
-    while (c >= 0 && !isSpace(c)) {
-      if (c == 0)
-        cut = true;
-      if (!cut && kept < kMaxName)
-        name[kept++] = static_cast<char>(c);
-      length++;
-      advance();
-      c = peek();
-    }
+    do {
+      const unsigned char *p = p_;
+      while (p < e_ && !isSpace(*p))
+        p++;
+      // Keep the run's bytes up to its first NUL and up to kMaxName bytes.
+      const size_t n = static_cast<size_t>(p - p_);
+      for (size_t i = 0; i < n && !cut && kept < kMaxName; i++) {
+        cut = p_[i] == 0;
+        if (!cut)
+          name[kept++] = static_cast<char>(p_[i]);
+      }
+      length += n;
+      p_ = p;
+    } while (p_ == e_ && refill());
     name[kept] = '\0';
     return true;
   }
@@ -273,23 +310,31 @@ class Scanner {
   static constexpr size_t kBlock = size_t{1} << 20;
 
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
+  // The next byte, or -1 at the end of the input.
   int peek() {
-    if (pos_ == end_ && !refill())
+    if (p_ == e_ && !refill())
       return -1;
-    return buf_[pos_];
+    return *p_;
   }
-  void advance() { pos_++; }
   void skipSpace() {
-    for (int c = peek(); c >= 0 && isSpace(c); c = peek())
-      advance();
+    do {
+      const unsigned char *p = p_;
+      while (p < e_ && isSpace(*p))
+        p++;
+      p_ = p;
+    } while (p_ == e_ && refill());
   }
+  // Reads the next block; false, with nothing left to read, at the end of
+  // the input or on a read error.
   bool refill() {
     if (done_)
       return false;
-    pos_ = 0;
-    end_ = std::fread(buf_.data(), 1, buf_.size(), f_);
-    if (end_ == 0) {
+    const size_t n = std::fread(buf_.data(), 1, buf_.size(), f_);
+    p_ = buf_.data();
+    e_ = p_ + n;
+    if (n == 0) {
       done_ = true;
       error_ = std::ferror(f_) != 0;
       return false;
@@ -299,8 +344,8 @@ class Scanner {
 
   FILE *f_;
   std::vector<unsigned char> buf_;
-  size_t pos_ = 0;
-  size_t end_ = 0;
+  const unsigned char *p_ = nullptr;  // the unread bytes of the block: [p_, e_)
+  const unsigned char *e_ = nullptr;
   bool done_ = false;
   bool error_ = false;
 };
@@ -322,11 +367,27 @@ bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
   return true;
 }
 
+bool sameName(const char *a, const char *b) {
+  for (size_t i = 0; i <= kMaxName; i++) {
+    if (a[i] != b[i])
+      return false;
+    if (a[i] == '\0')
+      return true;
+  }
+  return true;
+}
+
 // Reads edge records up to the first incomplete one; false when the input is
 // malformed (an over-long name, a weight out of range, a read error).
 bool readEdges(Scanner &in, Graph G) {
   char label1[kMaxName + 1];
   char label2[kMaxName + 1];
+  // Edge records usually come grouped by the vertex they leave: the previous
+  // record's first name and what it was found as are kept, since the index
+  // does not change while the edges are read.
+  char last1[kMaxName + 1];
+  int lastId1 = 0;
+  bool haveLast = false;
   for (;;) {
     size_t length = 0;
     if (!in.readName(label1, length))
@@ -343,8 +404,13 @@ bool readEdges(Scanner &in, Graph G) {
       return false;
     if (got != Scanner::Num::kOk)
       break;
-    int id1 = BSTsearch(G->bst, label1);
-    int id2 = BSTsearch(G->bst, label2);
+    if (!haveLast || !sameName(label1, last1)) {
+      std::memcpy(last1, label1, sizeof last1);
+      lastId1 = BSTsearch(G->bst, label1);
+      haveLast = true;
+    }
+    const int id1 = lastId1;
+    const int id2 = BSTsearch(G->bst, label2);
     if (id1 >= 0 && id2 >= 0)
       insertE(G, EDGEcreate(id1, id2, wt));
   }
