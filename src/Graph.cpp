@@ -134,9 +134,17 @@ Edge EDGEcreate(int v, int w, int wt) {
 constexpr uint64_t kScanBelow = 32;
 
 void insertE(Graph G, Edge e) {
-  // Swapping the weight in with one write (rather than reading the cell and
-  // then writing it) takes a single fault on a page not yet backed by memory.
-  const int old = std::atomic_ref<int>(G->madj[e.v][e.w]).exchange(e.wt, std::memory_order_relaxed);
+  int &cell = G->madj[e.v][e.w];
+  int old;
+  if (G->logged) {
+    // A sparse matrix: most insertions land on pages not yet backed by
+    // memory, and swapping the weight in with one write takes one fault
+    // there, where reading the cell and then writing it takes two.
+    old = std::atomic_ref<int>(cell).exchange(e.wt, std::memory_order_relaxed);
+  } else {
+    old = cell;
+    cell = e.wt;
+  }
   if (old == 0) {
     G->E++;
     if (G->logged) {
@@ -258,14 +266,13 @@ class Scanner {
     }
     if (!isDigit(c))
       return Num::kMissing;
-    // Beyond 2^31 the value is out of range whatever follows; the digits
-    // are still consumed.
+    // The digits are all consumed, also beyond the range.
+    constexpr uint64_t kCap = uint64_t{1} << 32;  // out of range, and stays so
     uint64_t magnitude = 0;
     do {
       const unsigned char *p = p_;
       for (; p < e_ && isDigit(*p); p++)
-        if (magnitude <= (uint64_t{1} << 31))
-          magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        magnitude = std::min(magnitude * 10 + static_cast<uint64_t>(*p - '0'), kCap);
       p_ = p;
     } while (p_ == e_ && refill());
     if (magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1))
