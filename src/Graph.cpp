@@ -427,99 +427,109 @@ bool readEdges(Scanner &in, Graph G) {
 // ---------------------------------------------------------------------------
 // Breadth-first eccentricity
 
-// Sources searched together: one bit per source, kWords words per vertex.
-constexpr int kWords = 4;
-constexpr int kBatch = 64 * kWords;
-
-// A set of sources of one batch, as a bit per source.
+// A set of sources of one batch, one bit per source, in W words.
+template <int W>
 struct Sources {
-  uint64_t w[kWords];
+  uint64_t w[W];
 };
 
-// Breadth-first search from the `count` (at most kBatch) sources `first`,
+// Words per vertex in a batch of sources. Wide batches pay off when the
+// searches from many sources meet on the same vertices; on graphs with fewer
+// than 2 edges per vertex (long thin paths, where they rarely do) one word
+// costs less per visit.
+int batchWords(Graph G) {
+  return G->succ.to.size() < 2 * static_cast<size_t>(G->V) ? 1 : 4;
+}
+
+// Breadth-first search from the `count` (at most 64 W) sources `first`,
 // `first` + 1, ... at once: `seen[v]` holds the sources that have reached v,
 // `front[v]` those that reached it at the last level. Each level expands only
 // the vertices of the last level; while they have few edges it also touches
 // only their successors, so a batch costs its edge visits, not levels x V.
-// A level with many edges is expanded without bookkeeping per edge and the
-// next level is then gathered by one pass over all vertices.
+// A level holding many vertices is expanded without bookkeeping per edge and
+// the next level is then gathered by one pass over all vertices.
 // Stores each source's eccentricity (its last level that reached a new
 // vertex) into `ecc`. Throws std::bad_alloc when memory runs out.
+template <int W>
 void bfs(Graph G, int first, int count, std::vector<int> &ecc) {
   const Successors &adj = G->succ;
   const size_t V = static_cast<size_t>(G->V);
-  const size_t edges = adj.to.size();
-  std::vector<Sources> seen(V, Sources{}), front(V, Sources{}), reach(V, Sources{});
+  std::vector<Sources<W>> seen(V, Sources<W>{}), front(V, Sources<W>{}), reach(V, Sources<W>{});
   std::vector<int> level, touched;
   level.reserve(V);
   touched.reserve(V);
-  size_t levelEdges = 0;  // successors of the vertices in `level`
   for (int b = 0; b < count; b++) {
     const size_t s = static_cast<size_t>(first + b);
     seen[s].w[b / 64] = front[s].w[b / 64] = uint64_t{1} << (b % 64);
     level.push_back(first + b);
-    levelEdges += static_cast<size_t>(adj.start[s + 1] - adj.start[s]);
     ecc[s] = 0;
   }
   for (int dist = 1; !level.empty(); dist++) {
-    const bool wide = levelEdges > edges / 16;
+    const bool wide = level.size() > V / 16;
+    // Expand: `reach[w]` collects the sources that arrive at w at `dist`; on
+    // a narrow level only those that have not been there before, and the
+    // vertices that get some are listed in `touched`.
     for (int u : level) {
       const size_t x = static_cast<size_t>(u);
-      const Sources f = front[x];
-      front[x] = Sources{};
-      const int end = adj.start[x + 1];
-      for (int k = adj.start[x]; k < end; k++) {
-        Sources &r = reach[static_cast<size_t>(adj.to[static_cast<size_t>(k)])];
-        if (wide) {
-          for (int j = 0; j < kWords; j++)
-            r.w[j] |= f.w[j];
-          continue;
-        }
-        const Sources &sn = seen[static_cast<size_t>(adj.to[static_cast<size_t>(k)])];
-        Sources bits;
-        uint64_t any = 0;
-        for (int j = 0; j < kWords; j++) {
-          bits.w[j] = f.w[j] & ~sn.w[j];
+      const Sources<W> f = front[x];
+      front[x] = Sources<W>{};
+      const int *to = adj.to.data() + adj.start[x];
+      const int *end = adj.to.data() + adj.start[x + 1];
+      if (wide) {
+        for (; to < end; to++)
+          for (int j = 0; j < W; j++)
+            reach[static_cast<size_t>(*to)].w[j] |= f.w[j];
+        continue;
+      }
+      for (; to < end; to++) {
+        const size_t w = static_cast<size_t>(*to);
+        Sources<W> bits;
+        uint64_t any = 0, was = 0;
+        for (int j = 0; j < W; j++) {
+          bits.w[j] = f.w[j] & ~seen[w].w[j];
           any |= bits.w[j];
         }
         if (any == 0)
           continue;
-        uint64_t was = 0;
-        for (int j = 0; j < kWords; j++) {
-          was |= r.w[j];
-          r.w[j] |= bits.w[j];
+        for (int j = 0; j < W; j++) {
+          was |= reach[w].w[j];
+          reach[w].w[j] |= bits.w[j];
         }
         if (was == 0)
-          touched.push_back(adj.to[static_cast<size_t>(k)]);
+          touched.push_back(*to);
       }
     }
-    level.clear();
-    levelEdges = 0;
-    Sources reached{};  // sources that reached a new vertex at `dist`
-    auto gather = [&](size_t x) {
-      uint64_t any = 0;
-      for (int j = 0; j < kWords; j++) {
-        const uint64_t bits = reach[x].w[j] & ~seen[x].w[j];
-        reach[x].w[j] = 0;
-        seen[x].w[j] |= bits;
-        front[x].w[j] = bits;
-        reached.w[j] |= bits;
-        any |= bits;
-      }
-      if (any != 0) {
-        level.push_back(static_cast<int>(x));
-        levelEdges += static_cast<size_t>(adj.start[x + 1] - adj.start[x]);
-      }
-    };
+    // Gather the next level: the vertices some source reached first at `dist`.
+    Sources<W> reached{};  // the sources that reached a new vertex at `dist`
     if (wide) {
-      for (size_t x = 0; x < V; x++)
-        gather(x);
+      level.clear();
+      for (size_t x = 0; x < V; x++) {
+        uint64_t any = 0;
+        for (int j = 0; j < W; j++) {
+          const uint64_t bits = reach[x].w[j] & ~seen[x].w[j];
+          reach[x].w[j] = 0;
+          seen[x].w[j] |= bits;
+          front[x].w[j] = bits;
+          reached.w[j] |= bits;
+          any |= bits;
+        }
+        if (any != 0)
+          level.push_back(static_cast<int>(x));
+      }
     } else {
-      for (int w : touched)
-        gather(static_cast<size_t>(w));
+      level.swap(touched);
       touched.clear();
+      for (int w : level) {
+        const size_t x = static_cast<size_t>(w);
+        for (int j = 0; j < W; j++) {
+          seen[x].w[j] |= reach[x].w[j];
+          front[x].w[j] = reach[x].w[j];
+          reached.w[j] |= reach[x].w[j];
+          reach[x].w[j] = 0;
+        }
+      }
     }
-    for (int j = 0; j < kWords; j++)
+    for (int j = 0; j < W; j++)
       for (uint64_t m = reached.w[j]; m != 0; m &= m - 1)
         ecc[static_cast<size_t>(first + 64 * j + std::countr_zero(m))] = dist;
   }
@@ -639,8 +649,13 @@ int GRAPHbfs(Graph G, int id) {
       G->ecc.assign(n, -1);
     if (G->ecc[static_cast<size_t>(id)] < 0) {
       successors(G);
-      const int first = id - id % kBatch;
-      bfs(G, first, std::min(kBatch, G->V - first), G->ecc);
+      const int words = batchWords(G), batch = 64 * words;
+      const int first = id - id % batch;
+      const int count = std::min(batch, G->V - first);
+      if (words == 1)
+        bfs<1>(G, first, count, G->ecc);
+      else
+        bfs<4>(G, first, count, G->ecc);
     }
   } catch (const std::bad_alloc &) {
     outOfMemory();
