@@ -5,7 +5,7 @@
 #     eccentricity per vertex, the diameter line, release);
 #   - igraph: python3-igraph reading the same file and computing its directed
 #     diameter over reachable pairs (unconn=True); the median time of the
-#     diameter() call alone is shown too;
+#     diameter() call alone (same runs) is shown too;
 #   - load_bench: GRAPHload + GRAPHfree alone, in-process median of 5, and
 #     the input rate.
 # igraph is installed here (apt-get) if missing; the product never uses it.
@@ -28,7 +28,7 @@ data="$build/data"
 mkdir -p "$data"
 families=(sparse dense chain sorted random)
 for f in "${families[@]}"; do
-  [ -s "$data/$f.txt" ] || "$build/bench/diam_gen" "$f" "$data/$f.txt"
+  [ -s "$data/$f.txt" ] || "$build/diam_gen" "$f" "$data/$f.txt"
 done
 
 # median5 CMD...: median wall time of 5 runs, in seconds; output discarded.
@@ -44,27 +44,35 @@ median5() {
   printf '%s\n' "${times[@]}" | sort -n | sed -n 3p | awk '{printf "%.3f", $1 / 1000}'
 }
 
-# Median time of igraph's diameter() call alone, over 5 runs.
-igraph_call() {
+# igraph5 FILE: median wall time of 5 igraph runs, then the median time of
+# their diameter() calls alone, in seconds.
+igraph5() {
+  local walls=() calls=()
   for _ in 1 2 3 4 5; do
-    "$py" bench/diam_igraph.py "$1" 2>&1 >/dev/null | awk '{print $3}'
-  done | sort -n | sed -n 3p
+    local t0 t1 call
+    t0=$(date +%s%N)
+    call=$("$py" bench/diam_igraph.py "$1" 2>&1 >/dev/null | awk '{print $3}')
+    t1=$(date +%s%N)
+    walls+=("$(( (t1 - t0) / 1000000 ))")
+    calls+=("$call")
+  done
+  printf '%s\n' "${walls[@]}" | sort -n | sed -n 3p | awk '{printf "%.3f ", $1 / 1000}'
+  printf '%s\n' "${calls[@]}" | sort -n | sed -n 3p
 }
 
 printf '| family | file MB | diameter | diam_report s | igraph s (diameter() s) | speed-up | load_bench s (MB/s) |\n'
 printf '|---|---|---|---|---|---|---|\n'
 for f in "${families[@]}"; do
   file="$data/$f.txt"
-  ours=$("$build/bench/diam_report" "$file" | head -1)
+  ours=$("$build/diam_report" "$file" | head -1)
   theirs=$("$py" bench/diam_igraph.py "$file" 2>/dev/null | head -1)
   if [ "$ours" != "$theirs" ]; then
     echo "$f: diameters differ: '$ours' vs igraph '$theirs'" >&2
     exit 1
   fi
-  t_ours=$(median5 "$build/bench/diam_report" "$file")
-  t_igraph=$(median5 "$py" bench/diam_igraph.py "$file")
-  t_call=$(igraph_call "$file")
-  load=$("$build/bench/load_bench" "$file" 5)
+  t_ours=$(median5 "$build/diam_report" "$file")
+  read -r t_igraph t_call <<<"$(igraph5 "$file")"
+  load=$("$build/load_bench" "$file" 5)
   load_s=$(echo "$load" | sed -E 's/.*median ([0-9.]+) s.*/\1/')
   load_rate=$(echo "$load" | sed -E 's/.*, ([0-9]+) MB\/s/\1/')
   mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN {printf "%.1f", b / 1e6}')

@@ -267,12 +267,12 @@ class Scanner {
     if (!isDigit(c))
       return Num::kMissing;
     // The digits are all consumed, also beyond the range.
-    constexpr uint64_t kCap = uint64_t{1} << 32;  // out of range, and stays so
     uint64_t magnitude = 0;
     do {
       const unsigned char *p = p_;
       for (; p < e_ && isDigit(*p); p++)
-        magnitude = std::min(magnitude * 10 + static_cast<uint64_t>(*p - '0'), kCap);
+        if (magnitude <= (uint64_t{1} << 31))  // beyond, it stays out of range
+          magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
       p_ = p;
     } while (p_ == e_ && refill());
     if (magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1))
