@@ -45,9 +45,9 @@ struct graph {
   Vertex *tab = nullptr;
   // Every cell an insertion found at 0, as v * V + w: a superset of the
   // non-zero cells, so the successor lists are built in O(E), not O(V^2).
-  // Once the log holds more than one cell in kScanBelow it is dropped (and
+  // Once the log holds more than V * V / kScanBelow cells it is dropped (and
   // `logged` cleared): the matrix is then dense enough that reading it whole
-  // costs less than sorting the log.
+  // costs less than sorting the log, and the log stays within 2 bits a cell.
   std::vector<uint64_t> cells;
   bool logged = true;
   bool stale = true;  // `succ` no longer matches the matrix
@@ -543,8 +543,7 @@ void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long
   const Successors &adj = G->succ;
   bool terminal = true;
   visited[src] = 1;
-  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1];
-       k++) {
+  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1]; k++) {
     const int t = adj.to[static_cast<size_t>(k)];
     const int wt = adj.wt[static_cast<size_t>(k)];
     if (visited[t] == 0) {
@@ -669,8 +668,7 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
   std::unique_ptr<Edge[]> path(new (std::nothrow) Edge[room]);
   std::unique_ptr<int[]> visited(new (std::nothrow) int[static_cast<size_t>(G->V) + 1]());
   Edge *bestPath = static_cast<Edge *>(std::malloc(room * sizeof(Edge)));
-  if (!path || !visited || bestPath == nullptr)
-    outOfMemory();
+  if (!path || !visited || bestPath == nullptr) outOfMemory();
   try {
     successors(G);
   } catch (const std::bad_alloc &) {
