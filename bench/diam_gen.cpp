@@ -19,11 +19,14 @@ namespace {
 
 std::mt19937_64 rng(20261222);
 
-int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+int pick(int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
 
 std::vector<std::string> plainNames(int V) {
   std::vector<std::string> names;
-  for (int i = 0; i < V; i++) names.push_back(std::string(1, 'v').append(std::to_string(i)));
+  for (int i = 0; i < V; i++)
+    names.push_back(std::string(1, 'v').append(std::to_string(i)));
   return names;
 }
 
@@ -45,8 +48,10 @@ std::vector<std::string> randomNames(int V) {
   std::vector<std::string> names;
   while (static_cast<int>(names.size()) < V) {
     std::string s;
-    for (int k = 0; k < 12; k++) s.push_back(alphabet[pick(0, 61)]);
-    if (seen.insert(s).second) names.push_back(s);
+    for (int k = 0; k < 12; k++)
+      s.push_back(alphabet[pick(0, 61)]);
+    if (seen.insert(s).second)
+      names.push_back(s);
   }
   return names;
 }
@@ -54,7 +59,8 @@ std::vector<std::string> randomNames(int V) {
 void write(FILE *out, const std::vector<std::string> &names,
            const std::vector<std::vector<int>> &succ) {
   std::fprintf(out, "%zu\n", names.size());
-  for (const std::string &n : names) std::fprintf(out, "%s %d\n", n.c_str(), -pick(1, 100));
+  for (const std::string &n : names)
+    std::fprintf(out, "%s %d\n", n.c_str(), -pick(1, 100));
   for (size_t v = 0; v < succ.size(); v++)
     for (int w : succ[v])
       std::fprintf(out, "%s %s %d\n", names[v].c_str(), names[static_cast<size_t>(w)].c_str(),
@@ -68,7 +74,8 @@ std::vector<std::vector<int>> randomOut(int V, int k) {
     std::set<int> s;
     while (static_cast<int>(s.size()) < k) {
       int w = pick(0, V - 1);
-      if (w != v) s.insert(w);
+      if (w != v)
+        s.insert(w);
     }
     succ[static_cast<size_t>(v)].assign(s.begin(), s.end());
   }
@@ -84,7 +91,8 @@ int main(int argc, char **argv) {
   }
   const std::string family = argv[1];
   FILE *out = std::fopen(argv[2], "w");
-  if (out == nullptr) return 1;
+  if (out == nullptr)
+    return 1;
   if (family == "sparse") {
     write(out, plainNames(20000), randomOut(20000, 8));
   } else if (family == "dense") {
@@ -93,12 +101,14 @@ int main(int argc, char **argv) {
     std::bernoulli_distribution edge(0.3);
     for (int v = 0; v < V; v++)
       for (int w = 0; w < V; w++)
-        if (w != v && edge(rng)) succ[static_cast<size_t>(v)].push_back(w);
+        if (w != v && edge(rng))
+          succ[static_cast<size_t>(v)].push_back(w);
     write(out, plainNames(V), succ);
   } else if (family == "chain") {
     const int V = 10000;
     std::vector<std::vector<int>> succ(V);
-    for (int v = 0; v + 1 < V; v++) succ[static_cast<size_t>(v)].push_back(v + 1);
+    for (int v = 0; v + 1 < V; v++)
+      succ[static_cast<size_t>(v)].push_back(v + 1);
     write(out, plainNames(V), succ);
   } else if (family == "sorted" || family == "random") {
     const int V = 20000;

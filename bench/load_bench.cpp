@@ -19,10 +19,12 @@ int main(int argc, char **argv) {
   long bytes = 0;
   for (int r = 0; r < reps; r++) {
     FILE *f = std::fopen(argv[1], "r");
-    if (f == nullptr) return 1;
+    if (f == nullptr)
+      return 1;
     auto t0 = std::chrono::steady_clock::now();
     Graph G = GRAPHload(f);
-    if (G == nullptr) return 1;
+    if (G == nullptr)
+      return 1;
     GRAPHfree(G);
     auto t1 = std::chrono::steady_clock::now();
     bytes = std::ftell(f);

@@ -1,8 +1,8 @@
 // Name index as a height-balanced (AVL) binary search tree ordered by key.
 // Each distinct key has one node in the tree; later insertions of a key it
-// already holds hang off that node, so the node's own
-// index is always the earliest one given for its key. Height balance keeps
-// every operation, and the depth of its recursion, within O(log N).
+// already holds hang off that node, so the node's own index is always the
+// earliest one given for its key. Height balance keeps every operation, and
+// the depth of its recursion, within O(log N).
 #include "BST.h"
 
 #include <cstdint>
@@ -150,10 +150,13 @@ link insertR(link h, const char *key, uint64_t pre, int i, link z) {
 // Ordered descent: the only node holding `key` lies on its search path.
 // Most steps are settled by the 8-byte prefixes alone.
 int searchR(link h, const char *key, uint64_t pre, link z) {
-  if (h == z) return -1;
-  if (pre != h->pre) return searchR(pre < h->pre ? h->l : h->r, key, pre, z);
+  if (h == z)
+    return -1;
+  if (pre != h->pre)
+    return searchR(pre < h->pre ? h->l : h->r, key, pre, z);
   const int c = compareKeys(key, pre, h);
-  if (c == 0) return h->index;
+  if (c == 0)
+    return h->index;
   return searchR(c < 0 ? h->l : h->r, key, pre, z);
 }
 
