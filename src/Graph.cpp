@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,11 +17,10 @@
 #include <vector>
 
 #include "BST.h"
-#include "Queue.h"
 
 namespace {
 
-constexpr int kMaxName = 20;  // longest vertex name, in bytes
+constexpr size_t kMaxName = 20;  // longest vertex name, in bytes
 
 struct Vertex {
   char name[kMaxName + 1];
@@ -69,16 +70,25 @@ struct graph {
   Vertex *tab = nullptr;
   // Every cell an insertion found at 0, as v * V + w: a superset of the
   // non-zero cells, so the successor lists are built in O(E), not O(V^2).
+  // Once the log holds more than V * V / kScanBelow cells it is dropped (and
+  // `logged` cleared): the matrix is then dense enough that reading it whole
+  // costs less than sorting the log, and the log stays within 2 bits a cell.
   std::vector<uint64_t> cells;
+  bool logged = true;
   bool stale = true;  // `succ` no longer matches the matrix
   Successors succ;
   PathData paths;
+  // Eccentricities found so far, -1 where not yet computed; emptied when
+  // the matrix changes.
+  std::vector<int> ecc;
 };
 
 namespace {
 
 // Ends the process the way the Graph ADT reports exhausted memory.
-[[noreturn]] void outOfMemory() { std::exit(-1); }
+[[noreturn]] void outOfMemory() {
+  std::exit(-1);
+}
 
 // ---------------------------------------------------------------------------
 // Store
@@ -90,7 +100,8 @@ uint64_t memoryBudget() {
   uint64_t budget = UINT64_MAX;
   long pages = sysconf(_SC_PHYS_PAGES);
   long page = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page > 0) budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
+  if (pages > 0 && page > 0)
+    budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
   for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     struct rlimit lim {};
     if (getrlimit(resource, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < budget)
@@ -107,81 +118,145 @@ bool graphFits(int V) {
   return bytes <= memoryBudget();
 }
 
+// Releases a matrix made by MATRIXint.
 void matrixFree(int **m, int rows) {
-  if (m == nullptr) return;
-  for (int i = 0; i < rows; i++) std::free(m[i]);
+  if (m == nullptr)
+    return;
+  if (rows > 0)
+    std::free(m[0]);
   std::free(m);
 }
 
-// Returns an r x c matrix of separately obtained rows, every cell `val`;
-// null for a negative `r` or when memory runs out (nothing is kept then).
+// Returns an r x c matrix as an array of r row pointers, every cell `val`;
+// null for a negative `r` or when memory runs out. The rows lie end to end in
+// one zero-filled block: a large block comes as untouched zero pages, so
+// only the pages that edges are written to are ever backed by memory.
 int **MATRIXint(int r, int c, int val) {
-  if (r < 0 || c < 0) return nullptr;
+  if (r < 0 || c < 0)
+    return nullptr;
   int **m = static_cast<int **>(std::malloc(static_cast<size_t>(r) * sizeof(int *) + 1));
-  if (m == nullptr) return nullptr;
-  for (int i = 0; i < r; i++) {
-    // calloc hands out large rows as untouched zero pages.
-    m[i] = static_cast<int *>(std::calloc(static_cast<size_t>(c) + 1, sizeof(int)));
-    if (m[i] == nullptr) {
-      matrixFree(m, i);
-      return nullptr;
-    }
-    if (val != 0)
-      for (int j = 0; j < c; j++) m[i][j] = val;
+  if (m == nullptr)
+    return nullptr;
+  if (r == 0)
+    return m;
+  const size_t cols = static_cast<size_t>(c);
+  int *cells = static_cast<int *>(std::calloc(static_cast<size_t>(r) * cols + 1, sizeof(int)));
+  if (cells == nullptr) {
+    std::free(m);
+    return nullptr;
   }
+  for (size_t i = 0; i < static_cast<size_t>(r); i++)
+    m[i] = cells + i * cols;
+  if (val != 0)
+    std::fill(cells, cells + static_cast<size_t>(r) * cols, val);
   return m;
 }
 
-Edge EDGEcreate(int v, int w, int wt) { return Edge{v, w, wt}; }
-
-// Drops repeated cells and cells back at 0 from the log, in place. A cell set
-// and cleared over and over is logged once per setting, so without this the
-// log would grow with the input rather than with the graph.
-void compactCells(Graph G) {
-  std::vector<uint64_t> &c = G->cells;
-  std::sort(c.begin(), c.end());
-  c.erase(std::unique(c.begin(), c.end()), c.end());
-  const uint64_t n = static_cast<uint64_t>(G->V);
-  c.erase(std::remove_if(c.begin(), c.end(), [&](uint64_t x) { return G->madj[x / n][x % n] == 0; }),
-          c.end());
+Edge EDGEcreate(int v, int w, int wt) {
+  return Edge{v, w, wt};
 }
 
+// See graph::cells.
+constexpr uint64_t kScanBelow = 32;
+
 void insertE(Graph G, Edge e) {
-  if (G->madj[e.v][e.w] == 0) {
-    G->E++;
-    // Before the log would grow, see whether compacting makes room; when it
-    // frees less than half, grow anyway, so that compacting stays rare.
-    if (!G->cells.empty() && G->cells.size() == G->cells.capacity()) {
-      compactCells(G);
-      if (G->cells.size() > G->cells.capacity() / 2) G->cells.reserve(2 * G->cells.capacity());
-    }
-    G->cells.push_back(static_cast<uint64_t>(e.v) * static_cast<uint64_t>(G->V) +
-                       static_cast<uint64_t>(e.w));
+  int &cell = G->madj[e.v][e.w];
+  int old;
+  if (G->logged) {
+    // A sparse matrix: most insertions land on pages not yet backed by
+    // memory, and swapping the weight in with one write takes one fault
+    // there, where reading the cell and then writing it takes two.
+    old = std::atomic_ref<int>(cell).exchange(e.wt, std::memory_order_relaxed);
+  } else {
+    old = cell;
+    cell = e.wt;
   }
-  G->madj[e.v][e.w] = e.wt;
+  if (old == 0) {
+    G->E++;
+    if (G->logged) {
+      const uint64_t n = static_cast<uint64_t>(G->V);
+      G->cells.push_back(static_cast<uint64_t>(e.v) * n + static_cast<uint64_t>(e.w));
+      if (G->cells.size() > n * n / kScanBelow) {
+        std::vector<uint64_t>().swap(G->cells);
+        G->logged = false;
+      }
+    }
+  }
   G->stale = true;
   G->paths.ready = false;
+  G->ecc.clear();
+}
+
+// Sorts the logged cells by row, then by column, in O(E + V): two stable
+// counting passes, by column and then by row.
+void sortCells(std::vector<uint64_t> &cells, int V) {
+  const uint64_t n = static_cast<uint64_t>(V);
+  std::vector<uint64_t> tmp(cells.size());
+  std::vector<size_t> count(static_cast<size_t>(V) + 1);
+  for (int pass = 0; pass < 2; pass++) {
+    std::vector<uint64_t> &from = pass == 0 ? cells : tmp;
+    std::vector<uint64_t> &to = pass == 0 ? tmp : cells;
+    auto digit = [&](uint64_t c) { return static_cast<size_t>(pass == 0 ? c % n : c / n); };
+    std::fill(count.begin(), count.end(), 0);
+    for (uint64_t c : from)
+      count[digit(c) + 1]++;
+    for (size_t i = 1; i < count.size(); i++)
+      count[i] += count[i - 1];
+    for (uint64_t c : from)
+      to[count[digit(c)]++] = c;
+  }
+}
+
+// Builds the successor lists by reading the whole matrix.
+const Successors &successorsFromRows(Graph G) {
+  const size_t V = static_cast<size_t>(G->V);
+  Successors s;
+  s.start.assign(V + 1, 0);
+  for (size_t v = 0; v < V; v++) {
+    const int *row = G->madj[v];
+    for (size_t w = 0; w < V; w++)
+      if (row[w] != 0 && w != v) {
+        s.to.push_back(static_cast<int>(w));
+        s.wt.push_back(row[w]);
+      }
+    s.start[v + 1] = static_cast<int>(s.to.size());
+  }
+  G->succ = std::move(s);
+  G->stale = false;
+  return G->succ;
 }
 
 // Rebuilds the successor lists from the logged cells when the matrix has
 // changed since they were built. Throws std::bad_alloc when memory runs out.
 const Successors &successors(Graph G) {
-  if (!G->stale) return G->succ;
-  std::sort(G->cells.begin(), G->cells.end());
-  G->cells.erase(std::unique(G->cells.begin(), G->cells.end()), G->cells.end());
+  if (!G->stale)
+    return G->succ;
+  if (!G->logged)
+    return successorsFromRows(G);
   const uint64_t n = static_cast<uint64_t>(G->V);
+  // Keep each logged cell once, and only while it holds an edge: a cell that
+  // is 0 now is logged again by the insertion that next fills it.
+  sortCells(G->cells, G->V);
+  size_t kept = 0;
+  for (size_t i = 0; i < G->cells.size(); i++) {
+    const uint64_t c = G->cells[i];
+    if ((kept > 0 && G->cells[kept - 1] == c) || G->madj[c / n][c % n] == 0)
+      continue;
+    G->cells[kept++] = c;
+  }
+  G->cells.resize(kept);
   Successors s;
   s.start.assign(static_cast<size_t>(G->V) + 1, 0);
-  for (uint64_t c : G->cells) {
-    const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
-    if (v != w && G->madj[v][w] != 0) s.start[static_cast<size_t>(v) + 1]++;
-  }
-  for (size_t i = 1; i < s.start.size(); i++) s.start[i] += s.start[i - 1];
+  for (uint64_t c : G->cells)
+    if (c / n != c % n)
+      s.start[static_cast<size_t>(c / n) + 1]++;
+  for (size_t i = 1; i < s.start.size(); i++)
+    s.start[i] += s.start[i - 1];
   s.to.reserve(static_cast<size_t>(s.start.back()));
   s.wt.reserve(static_cast<size_t>(s.start.back()));
   for (uint64_t c : G->cells) {  // sorted: rows in order, successors by index
     const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
-    if (v != w && G->madj[v][w] != 0) {
+    if (v != w) {
       s.to.push_back(w);
       s.wt.push_back(G->madj[v][w]);
     }
@@ -208,26 +283,29 @@ class Scanner {
   Num readInt(int &out) {
     skipSpace();
     int c = peek();
-    if (c < 0) return Num::kMissing;
+    if (c < 0)
+      return Num::kMissing;
     bool negative = false;
     if (c == '-' || c == '+') {
       negative = (c == '-');
-      advance();
+      p_++;
       c = peek();
     }
-    if (c < '0' || c > '9') return Num::kMissing;
+    if (!isDigit(c))
+      return Num::kMissing;
+    // The digits are all consumed, also beyond the range.
     uint64_t magnitude = 0;
-    bool overflow = false;
-    while (c >= '0' && c <= '9') {
-      if (!overflow) {
-        magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-        if (magnitude > (uint64_t{1} << 31)) overflow = true;
-      }
-      advance();
-      c = peek();
-    }
-    if (overflow || magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1)) return Num::kOutOfRange;
-    out = negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+    do {
+      const unsigned char *p = p_;
+      for (; p < e_ && isDigit(*p); p++)
+        if (magnitude <= (uint64_t{1} << 31))  // beyond, it stays out of range
+          magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+      p_ = p;
+    } while (p_ == e_ && refill());
+    if (magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1))
+      return Num::kOutOfRange;
+    out =
+        negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
     return Num::kOk;
   }
 
@@ -236,18 +314,25 @@ class Scanner {
   // its first NUL byte, cut at kMaxName bytes.
   bool readName(char (&name)[kMaxName + 1], size_t &length) {
     skipSpace();
-    int c = peek();
-    if (c < 0) return false;
+    if (peek() < 0)
+      return false;
     length = 0;
     size_t kept = 0;
     bool cut = false;
-    while (c >= 0 && !isSpace(c)) {
-      if (c == 0) cut = true;
-      if (!cut && kept < kMaxName) name[kept++] = static_cast<char>(c);
-      length++;
-      advance();
-      c = peek();
-    }
+    do {
+      const unsigned char *p = p_;
+      while (p < e_ && !isSpace(*p))
+        p++;
+      // Keep the run's bytes up to its first NUL and up to kMaxName bytes.
+      const size_t n = static_cast<size_t>(p - p_);
+      for (size_t i = 0; i < n && !cut && kept < kMaxName; i++) {
+        cut = p_[i] == 0;
+        if (!cut)
+          name[kept++] = static_cast<char>(p_[i]);
+      }
+      length += n;
+      p_ = p;
+    } while (p_ == e_ && refill());
     name[kept] = '\0';
     return true;
   }
@@ -259,20 +344,31 @@ class Scanner {
   static constexpr size_t kBlock = size_t{1} << 20;
 
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
+  // The next byte, or -1 at the end of the input.
   int peek() {
-    if (pos_ == end_ && !refill()) return -1;
-    return buf_[pos_];
+    if (p_ == e_ && !refill())
+      return -1;
+    return *p_;
   }
-  void advance() { pos_++; }
   void skipSpace() {
-    for (int c = peek(); c >= 0 && isSpace(c); c = peek()) advance();
+    do {
+      const unsigned char *p = p_;
+      while (p < e_ && isSpace(*p))
+        p++;
+      p_ = p;
+    } while (p_ == e_ && refill());
   }
+  // Reads the next block; false, with nothing left to read, at the end of
+  // the input or on a read error.
   bool refill() {
-    if (done_) return false;
-    pos_ = 0;
-    end_ = std::fread(buf_.data(), 1, buf_.size(), f_);
-    if (end_ == 0) {
+    if (done_)
+      return false;
+    const size_t n = std::fread(buf_.data(), 1, buf_.size(), f_);
+    p_ = buf_.data();
+    e_ = p_ + n;
+    if (n == 0) {
       done_ = true;
       error_ = std::ferror(f_) != 0;
       return false;
@@ -282,22 +378,35 @@ class Scanner {
 
   FILE *f_;
   std::vector<unsigned char> buf_;
-  size_t pos_ = 0;
-  size_t end_ = 0;
+  const unsigned char *p_ = nullptr;  // the unread bytes of the block: [p_, e_)
+  const unsigned char *e_ = nullptr;
   bool done_ = false;
   bool error_ = false;
 };
 
 // Reads the count and the vertex records; false when the input is malformed.
 bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
-  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V)) return false;
+  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
+    return false;
   vertices.reserve(static_cast<size_t>(V < 4096 ? V : 4096));
   for (int i = 0; i < V; i++) {
     Vertex x{};
     size_t length = 0;
-    if (!in.readName(x.name, length) || length > kMaxName) return false;
-    if (in.readInt(x.wt) != Scanner::Num::kOk) return false;
+    if (!in.readName(x.name, length) || length > kMaxName)
+      return false;
+    if (in.readInt(x.wt) != Scanner::Num::kOk)
+      return false;
     vertices.push_back(x);
+  }
+  return true;
+}
+
+bool sameName(const char *a, const char *b) {
+  for (size_t i = 0; i <= kMaxName; i++) {
+    if (a[i] != b[i])
+      return false;
+    if (a[i] == '\0')
+      return true;
   }
   return true;
 }
@@ -307,19 +416,37 @@ bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
 bool readEdges(Scanner &in, Graph G) {
   char label1[kMaxName + 1];
   char label2[kMaxName + 1];
+  // Edge records usually come grouped by the vertex they leave: the previous
+  // record's first name and what it was found as are kept, since the index
+  // does not change while the edges are read.
+  char last1[kMaxName + 1];
+  int lastId1 = 0;
+  bool haveLast = false;
   for (;;) {
     size_t length = 0;
-    if (!in.readName(label1, length)) break;
-    if (length > kMaxName) return false;
-    if (!in.readName(label2, length)) break;
-    if (length > kMaxName) return false;
+    if (!in.readName(label1, length))
+      break;
+    if (length > kMaxName)
+      return false;
+    if (!in.readName(label2, length))
+      break;
+    if (length > kMaxName)
+      return false;
     int wt = 0;
     Scanner::Num got = in.readInt(wt);
-    if (got == Scanner::Num::kOutOfRange) return false;
-    if (got != Scanner::Num::kOk) break;
-    int id1 = BSTsearch(G->bst, label1);
-    int id2 = BSTsearch(G->bst, label2);
-    if (id1 >= 0 && id2 >= 0) insertE(G, EDGEcreate(id1, id2, wt));
+    if (got == Scanner::Num::kOutOfRange)
+      return false;
+    if (got != Scanner::Num::kOk)
+      break;
+    if (!haveLast || !sameName(label1, last1)) {
+      std::memcpy(last1, label1, sizeof last1);
+      lastId1 = BSTsearch(G->bst, label1);
+      haveLast = true;
+    }
+    const int id1 = lastId1;
+    const int id2 = BSTsearch(G->bst, label2);
+    if (id1 >= 0 && id2 >= 0)
+      insertE(G, EDGEcreate(id1, id2, wt));
   }
   return !in.failed();
 }
@@ -327,25 +454,112 @@ bool readEdges(Scanner &in, Graph G) {
 // ---------------------------------------------------------------------------
 // Breadth-first eccentricity
 
-int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
-  const Successors &adj = successors(G);
-  Q q = QUEUEinit();
-  if (q == nullptr) outOfMemory();
-  QUEUEput(q, e);
-  int maxdist = 0;
-  while (!QUEUEempty(q)) {
-    e = QUEUEget(q);
-    if (pre[e.w] != -1) continue;
-    pre[e.w] = time++;
-    dist[e.w] = dist[e.v] + 1;
-    if (dist[e.w] > maxdist) maxdist = dist[e.w];
-    for (int k = adj.start[static_cast<size_t>(e.w)]; k < adj.start[static_cast<size_t>(e.w) + 1]; k++) {
-      const int v = adj.to[static_cast<size_t>(k)];
-      if (pre[v] == -1) QUEUEput(q, EDGEcreate(e.w, v, adj.wt[static_cast<size_t>(k)]));
-    }
+// A set of sources of one batch, one bit per source, in W words.
+template <int W>
+struct Sources {
+  uint64_t w[W];
+};
+
+// Words per vertex in a batch of sources. Wide batches pay off when the
+// searches from many sources meet on the same vertices; on graphs with fewer
+// than 2 edges per vertex (long thin paths, where they rarely do) one word
+// costs less per visit.
+int batchWords(Graph G) {
+  return G->succ.to.size() < 2 * static_cast<size_t>(G->V) ? 1 : 4;
+}
+
+// Breadth-first search from the `count` (at most 64 W) sources `first`,
+// `first` + 1, ... at once: `seen[v]` holds the sources that have reached v,
+// `front[v]` those that reached it at the last level. Each level expands only
+// the vertices of the last level; while they have few edges it also touches
+// only their successors, so a batch costs its edge visits, not levels x V.
+// A level holding many vertices is expanded without bookkeeping per edge and
+// the next level is then gathered by one pass over all vertices.
+// Stores each source's eccentricity (its last level that reached a new
+// vertex) into `ecc`. Throws std::bad_alloc when memory runs out.
+template <int W>
+void bfs(Graph G, int first, int count, std::vector<int> &ecc) {
+  const Successors &adj = G->succ;
+  const size_t V = static_cast<size_t>(G->V);
+  std::vector<Sources<W>> seen(V, Sources<W>{}), front(V, Sources<W>{}), reach(V, Sources<W>{});
+  std::vector<int> level, touched;
+  level.reserve(V);
+  touched.reserve(V);
+  for (int b = 0; b < count; b++) {
+    const size_t s = static_cast<size_t>(first + b);
+    seen[s].w[b / 64] = front[s].w[b / 64] = uint64_t{1} << (b % 64);
+    level.push_back(first + b);
+    ecc[s] = 0;
   }
-  QUEUEfree(q);
-  return maxdist;
+  for (int dist = 1; !level.empty(); dist++) {
+    const bool wide = level.size() > V / 16;
+    // Expand: `reach[w]` collects the sources that arrive at w at `dist`; on
+    // a narrow level only those that have not been there before, and the
+    // vertices that get some are listed in `touched`.
+    for (int u : level) {
+      const size_t x = static_cast<size_t>(u);
+      const Sources<W> f = front[x];
+      front[x] = Sources<W>{};
+      const int *to = adj.to.data() + adj.start[x];
+      const int *end = adj.to.data() + adj.start[x + 1];
+      if (wide) {
+        for (; to < end; to++)
+          for (int j = 0; j < W; j++)
+            reach[static_cast<size_t>(*to)].w[j] |= f.w[j];
+        continue;
+      }
+      for (; to < end; to++) {
+        const size_t w = static_cast<size_t>(*to);
+        Sources<W> bits;
+        uint64_t any = 0, was = 0;
+        for (int j = 0; j < W; j++) {
+          bits.w[j] = f.w[j] & ~seen[w].w[j];
+          any |= bits.w[j];
+        }
+        if (any == 0)
+          continue;
+        for (int j = 0; j < W; j++) {
+          was |= reach[w].w[j];
+          reach[w].w[j] |= bits.w[j];
+        }
+        if (was == 0)
+          touched.push_back(*to);
+      }
+    }
+    // Gather the next level: the vertices some source reached first at `dist`.
+    Sources<W> reached{};  // the sources that reached a new vertex at `dist`
+    if (wide) {
+      level.clear();
+      for (size_t x = 0; x < V; x++) {
+        uint64_t any = 0;
+        for (int j = 0; j < W; j++) {
+          const uint64_t bits = reach[x].w[j] & ~seen[x].w[j];
+          reach[x].w[j] = 0;
+          seen[x].w[j] |= bits;
+          front[x].w[j] = bits;
+          reached.w[j] |= bits;
+          any |= bits;
+        }
+        if (any != 0)
+          level.push_back(static_cast<int>(x));
+      }
+    } else {
+      level.swap(touched);
+      touched.clear();
+      for (int w : level) {
+        const size_t x = static_cast<size_t>(w);
+        for (int j = 0; j < W; j++) {
+          seen[x].w[j] |= reach[x].w[j];
+          front[x].w[j] = reach[x].w[j];
+          reached.w[j] |= reach[x].w[j];
+          reach[x].w[j] = 0;
+        }
+      }
+    }
+    for (int j = 0; j < W; j++)
+      for (uint64_t m = reached.w[j]; m != 0; m &= m - 1)
+        ecc[static_cast<size_t>(first + 64 * j + std::countr_zero(m))] = dist;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -729,9 +943,11 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
 // Public operations
 
 Graph GRAPHinit(int V) {
-  if (V < 0 || !graphFits(V)) return nullptr;
+  if (V < 0 || !graphFits(V))
+    return nullptr;
   Graph G = new (std::nothrow) graph;
-  if (G == nullptr) return nullptr;
+  if (G == nullptr)
+    return nullptr;
   G->V = V;
   G->E = 0;
   G->madj = MATRIXint(V, V, 0);
@@ -749,7 +965,8 @@ Graph GRAPHinit(int V) {
 }
 
 void GRAPHfree(Graph G) {
-  if (G == nullptr) return;
+  if (G == nullptr)
+    return;
   delete[] G->tab;
   BSTfree(G->bst);
   matrixFree(G->madj, G->V);
@@ -762,9 +979,11 @@ Graph GRAPHload(FILE *fin) {
     Scanner in(fin);
     int V = 0;
     std::vector<Vertex> vertices;
-    if (!readVertices(in, V, vertices)) return nullptr;
+    if (!readVertices(in, V, vertices))
+      return nullptr;
     G = GRAPHinit(V);
-    if (G == nullptr) return nullptr;
+    if (G == nullptr)
+      return nullptr;
     for (int i = 0; i < V; i++) {
       BSTinsert(G->bst, vertices[static_cast<size_t>(i)].name, i);
       G->tab[i] = vertices[static_cast<size_t>(i)];
@@ -780,9 +999,13 @@ Graph GRAPHload(FILE *fin) {
   }
 }
 
-int GRAPHnumV(Graph G) { return G->V; }
+int GRAPHnumV(Graph G) {
+  return G->V;
+}
 
-const char *GRAPHsearchByIndex(Graph G, int i) { return G->tab[i].name; }
+const char *GRAPHsearchByIndex(Graph G, int i) {
+  return G->tab[i].name;
+}
 
 void GRAPHinsertE(Graph G, int id1, int id2, int wt) {
   try {
@@ -793,18 +1016,26 @@ void GRAPHinsertE(Graph G, int id1, int id2, int wt) {
 }
 
 int GRAPHbfs(Graph G, int id) {
+  // Eccentricities are computed a batch of sources at a time and kept until
+  // the matrix changes.
+  const size_t n = static_cast<size_t>(G->V);
   try {
-    successors(G);
+    if (G->ecc.size() != n)
+      G->ecc.assign(n, -1);
+    if (G->ecc[static_cast<size_t>(id)] < 0) {
+      successors(G);
+      const int words = batchWords(G), batch = 64 * words;
+      const int first = id - id % batch;
+      const int count = std::min(batch, G->V - first);
+      if (words == 1)
+        bfs<1>(G, first, count, G->ecc);
+      else
+        bfs<4>(G, first, count, G->ecc);
+    }
   } catch (const std::bad_alloc &) {
     outOfMemory();
   }
-  int time = 0;
-  const size_t n = static_cast<size_t>(G->V) + 1;
-  std::unique_ptr<int[]> pre(new (std::nothrow) int[n]);
-  std::unique_ptr<int[]> dist(new (std::nothrow) int[n]);
-  if (!pre || !dist) outOfMemory();
-  for (size_t i = 0; i < n; i++) pre[i] = dist[i] = -1;
-  return bfs(G, EDGEcreate(id, id, 0), time, pre.get(), dist.get());
+  return G->ecc[static_cast<size_t>(id)];
 }
 
 Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -36,28 +38,35 @@ TEST(BST, DuplicateKeyFindsEarliestInsertion) {
 TEST(BST, KeysDifferingInCaseOrLengthAreDistinct) {
   BST bst = BSTinit();
   const std::vector<std::string> keys = {"ab", "a", "B", "b", "A", "abc", "\xff", "\x7f", ""};
-  for (size_t i = 0; i < keys.size(); i++) BSTinsert(bst, keys[i].c_str(), static_cast<int>(i));
-  for (size_t i = 0; i < keys.size(); i++) EXPECT_EQ(BSTsearch(bst, keys[i].c_str()), static_cast<int>(i)) << keys[i];
+  for (size_t i = 0; i < keys.size(); i++)
+    BSTinsert(bst, keys[i].c_str(), static_cast<int>(i));
+  for (size_t i = 0; i < keys.size(); i++)
+    EXPECT_EQ(BSTsearch(bst, keys[i].c_str()), static_cast<int>(i)) << keys[i];
   EXPECT_EQ(BSTsearch(bst, "abcd"), -1);
   EXPECT_EQ(BSTsearch(bst, "Ab"), -1);
   BSTfree(bst);
 }
 
 // Against std::map: random keys from a small alphabet (many repeats and
-// prefixes), inserted in random, sorted and reverse-sorted order.
+// prefixes), some behind a shared stem of 7 to 9 bytes so that keys agree on
+// their first 8 bytes, inserted in random, sorted and reverse-sorted order.
 TEST(BST, MatchesMapOfEarliestIndex) {
   std::mt19937 rng(20261222);
+  const std::string stems[] = {"", "", "abcdefg", "abcdefgh", "abcdefgh\xe9"};
   for (int order = 0; order < 3; order++) {
     for (int round = 0; round < 20; round++) {
       std::vector<std::string> keys;
-      std::uniform_int_distribution<int> len(0, 4), ch(0, 3);
+      std::uniform_int_distribution<int> len(0, 4), ch(0, 3), stem(0, 4);
       for (int i = 0; i < 300; i++) {
-        std::string k;
-        for (int n = len(rng); n > 0; n--) k.push_back("aAb\xe9"[ch(rng)]);
+        std::string k = stems[stem(rng)];
+        for (int n = len(rng); n > 0; n--)
+          k.push_back("aAb\xe9"[ch(rng)]);
         keys.push_back(k);
       }
-      if (order == 1) std::sort(keys.begin(), keys.end());
-      if (order == 2) std::sort(keys.rbegin(), keys.rend());
+      if (order == 1)
+        std::sort(keys.begin(), keys.end());
+      if (order == 2)
+        std::sort(keys.rbegin(), keys.rend());
       BST bst = BSTinit();
       std::map<std::string, int> first;
       for (size_t i = 0; i < keys.size(); i++) {
@@ -65,9 +74,31 @@ TEST(BST, MatchesMapOfEarliestIndex) {
         first.emplace(keys[i], static_cast<int>(i));
       }
       EXPECT_EQ(BSTcount(bst), static_cast<int>(keys.size()));
-      for (const auto &[k, i] : first) ASSERT_EQ(BSTsearch(bst, k.c_str()), i) << k;
+      for (const auto &[k, i] : first)
+        ASSERT_EQ(BSTsearch(bst, k.c_str()), i) << k;
       EXPECT_EQ(BSTsearch(bst, "zzzzzz"), -1);
       BSTfree(bst);
     }
   }
+}
+
+// Many insertions of one key among sorted keys: the first index is found, all
+// are counted, and release goes through every node (checked under valgrind).
+TEST(BST, ManyDuplicatesAmongSortedKeys) {
+  BST bst = BSTinit();
+  const int n = 20000;
+  char key[16];
+  for (int i = 0; i < n; i++) {
+    std::snprintf(key, sizeof key, "k%08d", i);
+    BSTinsert(bst, key, i);
+    BSTinsert(bst, "same", n + i);
+  }
+  EXPECT_EQ(BSTcount(bst), 2 * n);
+  EXPECT_EQ(BSTsearch(bst, "same"), n);
+  for (int i = 0; i < n; i += 97) {
+    std::snprintf(key, sizeof key, "k%08d", i);
+    ASSERT_EQ(BSTsearch(bst, key), i) << key;
+  }
+  EXPECT_EQ(BSTsearch(bst, "k"), -1);
+  BSTfree(bst);
 }
