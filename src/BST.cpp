@@ -43,7 +43,8 @@ int compareKeys(const char *a, const char *b) {
 
 link NEWtree_node(const char *key, int index, link l, link r) {
   link x = new (std::nothrow) BSTnode;
-  if (x == nullptr) outOfMemory();
+  if (x == nullptr)
+    outOfMemory();
   size_t n = std::strlen(key);
   x->key = new (std::nothrow) char[n + 1];
   if (x->key == nullptr) {
@@ -58,7 +59,8 @@ link NEWtree_node(const char *key, int index, link l, link r) {
 }
 
 link insertR(link h, const char *key, int i, link z) {
-  if (h == z) return NEWtree_node(key, i, z, z);
+  if (h == z)
+    return NEWtree_node(key, i, z, z);
   if (compareKeys(key, h->key) < 0)
     h->l = insertR(h->l, key, i, z);
   else
@@ -67,15 +69,19 @@ link insertR(link h, const char *key, int i, link z) {
 }
 
 int searchR(link h, const char *key, link z) {
-  if (h == z) return -1;
-  if (compareKeys(key, h->key) == 0) return h->index;
+  if (h == z)
+    return -1;
+  if (compareKeys(key, h->key) == 0)
+    return h->index;
   int result = searchR(h->l, key, z);
-  if (result != -1) return result;
+  if (result != -1)
+    return result;
   return searchR(h->r, key, z);
 }
 
 void deleteR(link r, link z) {
-  if (r == z) return;
+  if (r == z)
+    return;
   deleteR(r->l, z);
   deleteR(r->r, z);
   delete[] r->key;
@@ -86,7 +92,8 @@ void deleteR(link r, link z) {
 
 BST BSTinit() {
   BST bst = new (std::nothrow) binarysearchtree;
-  if (bst == nullptr) outOfMemory();
+  if (bst == nullptr)
+    outOfMemory();
   bst->N = 0;
   bst->z = nullptr;
   bst->root = bst->z;
@@ -94,14 +101,19 @@ BST BSTinit() {
 }
 
 void BSTfree(BST bst) {
-  if (bst == nullptr) return;
+  if (bst == nullptr)
+    return;
   deleteR(bst->root, bst->z);
   delete bst;
 }
 
-int BSTempty(BST bst) { return (bst == nullptr || bst->N == 0) ? 1 : 0; }
+int BSTempty(BST bst) {
+  return (bst == nullptr || bst->N == 0) ? 1 : 0;
+}
 
-int BSTcount(BST bst) { return BSTempty(bst) ? 0 : bst->N; }
+int BSTcount(BST bst) {
+  return BSTempty(bst) ? 0 : bst->N;
+}
 
 void BSTinsert(BST bst, const char *str, int i) {
   bst->root = insertR(bst->root, str, i, bst->z);
@@ -109,6 +121,7 @@ void BSTinsert(BST bst, const char *str, int i) {
 }
 
 int BSTsearch(BST bst, const char *key) {
-  if (BSTempty(bst)) return -1;
+  if (BSTempty(bst))
+    return -1;
   return searchR(bst->root, key, bst->z);
 }

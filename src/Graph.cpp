@@ -52,7 +52,9 @@ struct graph {
 namespace {
 
 // Ends the process the way the Graph ADT reports exhausted memory.
-[[noreturn]] void outOfMemory() { std::exit(-1); }
+[[noreturn]] void outOfMemory() {
+  std::exit(-1);
+}
 
 // ---------------------------------------------------------------------------
 // Store
@@ -64,7 +66,8 @@ uint64_t memoryBudget() {
   uint64_t budget = UINT64_MAX;
   long pages = sysconf(_SC_PHYS_PAGES);
   long page = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page > 0) budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
+  if (pages > 0 && page > 0)
+    budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
   for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     struct rlimit lim {};
     if (getrlimit(resource, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < budget)
@@ -82,17 +85,21 @@ bool graphFits(int V) {
 }
 
 void matrixFree(int **m, int rows) {
-  if (m == nullptr) return;
-  for (int i = 0; i < rows; i++) std::free(m[i]);
+  if (m == nullptr)
+    return;
+  for (int i = 0; i < rows; i++)
+    std::free(m[i]);
   std::free(m);
 }
 
 // Returns an r x c matrix of separately obtained rows, every cell `val`;
 // null for a negative `r` or when memory runs out (nothing is kept then).
 int **MATRIXint(int r, int c, int val) {
-  if (r < 0 || c < 0) return nullptr;
+  if (r < 0 || c < 0)
+    return nullptr;
   int **m = static_cast<int **>(std::malloc(static_cast<size_t>(r) * sizeof(int *) + 1));
-  if (m == nullptr) return nullptr;
+  if (m == nullptr)
+    return nullptr;
   for (int i = 0; i < r; i++) {
     // calloc hands out large rows as untouched zero pages.
     m[i] = static_cast<int *>(std::calloc(static_cast<size_t>(c) + 1, sizeof(int)));
@@ -101,12 +108,15 @@ int **MATRIXint(int r, int c, int val) {
       return nullptr;
     }
     if (val != 0)
-      for (int j = 0; j < c; j++) m[i][j] = val;
+      for (int j = 0; j < c; j++)
+        m[i][j] = val;
   }
   return m;
 }
 
-Edge EDGEcreate(int v, int w, int wt) { return Edge{v, w, wt}; }
+Edge EDGEcreate(int v, int w, int wt) {
+  return Edge{v, w, wt};
+}
 
 void insertE(Graph G, Edge e) {
   if (G->madj[e.v][e.w] == 0) {
@@ -121,7 +131,8 @@ void insertE(Graph G, Edge e) {
 // Rebuilds the successor lists from the logged cells when the matrix has
 // changed since they were built. Throws std::bad_alloc when memory runs out.
 const Successors &successors(Graph G) {
-  if (!G->stale) return G->succ;
+  if (!G->stale)
+    return G->succ;
   std::sort(G->cells.begin(), G->cells.end());
   G->cells.erase(std::unique(G->cells.begin(), G->cells.end()), G->cells.end());
   const uint64_t n = static_cast<uint64_t>(G->V);
@@ -129,9 +140,11 @@ const Successors &successors(Graph G) {
   s.start.assign(static_cast<size_t>(G->V) + 1, 0);
   for (uint64_t c : G->cells) {
     const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
-    if (v != w && G->madj[v][w] != 0) s.start[static_cast<size_t>(v) + 1]++;
+    if (v != w && G->madj[v][w] != 0)
+      s.start[static_cast<size_t>(v) + 1]++;
   }
-  for (size_t i = 1; i < s.start.size(); i++) s.start[i] += s.start[i - 1];
+  for (size_t i = 1; i < s.start.size(); i++)
+    s.start[i] += s.start[i - 1];
   s.to.reserve(static_cast<size_t>(s.start.back()));
   s.wt.reserve(static_cast<size_t>(s.start.back()));
   for (uint64_t c : G->cells) {  // sorted: rows in order, successors by index
@@ -163,26 +176,31 @@ class Scanner {
   Num readInt(int &out) {
     skipSpace();
     int c = peek();
-    if (c < 0) return Num::kMissing;
+    if (c < 0)
+      return Num::kMissing;
     bool negative = false;
     if (c == '-' || c == '+') {
       negative = (c == '-');
       advance();
       c = peek();
     }
-    if (c < '0' || c > '9') return Num::kMissing;
+    if (c < '0' || c > '9')
+      return Num::kMissing;
     uint64_t magnitude = 0;
     bool overflow = false;
     while (c >= '0' && c <= '9') {
       if (!overflow) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-        if (magnitude > (uint64_t{1} << 31)) overflow = true;
+        if (magnitude > (uint64_t{1} << 31))
+          overflow = true;
       }
       advance();
       c = peek();
     }
-    if (overflow || magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1)) return Num::kOutOfRange;
-    out = negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+    if (overflow || magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1))
+      return Num::kOutOfRange;
+    out =
+        negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
     return Num::kOk;
   }
 
@@ -192,13 +210,16 @@ class Scanner {
   bool readName(char (&name)[kMaxName + 1], size_t &length) {
     skipSpace();
     int c = peek();
-    if (c < 0) return false;
+    if (c < 0)
+      return false;
     length = 0;
     size_t kept = 0;
     bool cut = false;
     while (c >= 0 && !isSpace(c)) {
-      if (c == 0) cut = true;
-      if (!cut && kept < kMaxName) name[kept++] = static_cast<char>(c);
+      if (c == 0)
+        cut = true;
+      if (!cut && kept < kMaxName)
+        name[kept++] = static_cast<char>(c);
       length++;
       advance();
       c = peek();
@@ -216,15 +237,18 @@ class Scanner {
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
   int peek() {
-    if (pos_ == end_ && !refill()) return -1;
+    if (pos_ == end_ && !refill())
+      return -1;
     return buf_[pos_];
   }
   void advance() { pos_++; }
   void skipSpace() {
-    for (int c = peek(); c >= 0 && isSpace(c); c = peek()) advance();
+    for (int c = peek(); c >= 0 && isSpace(c); c = peek())
+      advance();
   }
   bool refill() {
-    if (done_) return false;
+    if (done_)
+      return false;
     pos_ = 0;
     end_ = std::fread(buf_.data(), 1, buf_.size(), f_);
     if (end_ == 0) {
@@ -245,13 +269,16 @@ class Scanner {
 
 // Reads the count and the vertex records; false when the input is malformed.
 bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
-  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V)) return false;
+  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
+    return false;
   vertices.reserve(static_cast<size_t>(V < 4096 ? V : 4096));
   for (int i = 0; i < V; i++) {
     Vertex x{};
     size_t length = 0;
-    if (!in.readName(x.name, length) || length > kMaxName) return false;
-    if (in.readInt(x.wt) != Scanner::Num::kOk) return false;
+    if (!in.readName(x.name, length) || length > kMaxName)
+      return false;
+    if (in.readInt(x.wt) != Scanner::Num::kOk)
+      return false;
     vertices.push_back(x);
   }
   return true;
@@ -264,17 +291,24 @@ bool readEdges(Scanner &in, Graph G) {
   char label2[kMaxName + 1];
   for (;;) {
     size_t length = 0;
-    if (!in.readName(label1, length)) break;
-    if (length > kMaxName) return false;
-    if (!in.readName(label2, length)) break;
-    if (length > kMaxName) return false;
+    if (!in.readName(label1, length))
+      break;
+    if (length > kMaxName)
+      return false;
+    if (!in.readName(label2, length))
+      break;
+    if (length > kMaxName)
+      return false;
     int wt = 0;
     Scanner::Num got = in.readInt(wt);
-    if (got == Scanner::Num::kOutOfRange) return false;
-    if (got != Scanner::Num::kOk) break;
+    if (got == Scanner::Num::kOutOfRange)
+      return false;
+    if (got != Scanner::Num::kOk)
+      break;
     int id1 = BSTsearch(G->bst, label1);
     int id2 = BSTsearch(G->bst, label2);
-    if (id1 >= 0 && id2 >= 0) insertE(G, EDGEcreate(id1, id2, wt));
+    if (id1 >= 0 && id2 >= 0)
+      insertE(G, EDGEcreate(id1, id2, wt));
   }
   return !in.failed();
 }
@@ -285,18 +319,23 @@ bool readEdges(Scanner &in, Graph G) {
 int bfs(Graph G, Edge e, int &time, int *pre, int *dist) {
   const Successors &adj = successors(G);
   Q q = QUEUEinit();
-  if (q == nullptr) outOfMemory();
+  if (q == nullptr)
+    outOfMemory();
   QUEUEput(q, e);
   int maxdist = 0;
   while (!QUEUEempty(q)) {
     e = QUEUEget(q);
-    if (pre[e.w] != -1) continue;
+    if (pre[e.w] != -1)
+      continue;
     pre[e.w] = time++;
     dist[e.w] = dist[e.v] + 1;
-    if (dist[e.w] > maxdist) maxdist = dist[e.w];
-    for (int k = adj.start[static_cast<size_t>(e.w)]; k < adj.start[static_cast<size_t>(e.w) + 1]; k++) {
+    if (dist[e.w] > maxdist)
+      maxdist = dist[e.w];
+    for (int k = adj.start[static_cast<size_t>(e.w)]; k < adj.start[static_cast<size_t>(e.w) + 1];
+         k++) {
       const int v = adj.to[static_cast<size_t>(k)];
-      if (pre[v] == -1) QUEUEput(q, EDGEcreate(e.w, v, adj.wt[static_cast<size_t>(k)]));
+      if (pre[v] == -1)
+        QUEUEput(q, EDGEcreate(e.w, v, adj.wt[static_cast<size_t>(k)]));
     }
   }
   QUEUEfree(q);
@@ -311,7 +350,8 @@ void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long
   const Successors &adj = G->succ;
   bool terminal = true;
   visited[src] = 1;
-  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1]; k++) {
+  for (int k = adj.start[static_cast<size_t>(src)]; k < adj.start[static_cast<size_t>(src) + 1];
+       k++) {
     const int t = adj.to[static_cast<size_t>(k)];
     const int wt = adj.wt[static_cast<size_t>(k)];
     if (visited[t] == 0) {
@@ -335,9 +375,11 @@ void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long
 // Public operations
 
 Graph GRAPHinit(int V) {
-  if (V < 0 || !graphFits(V)) return nullptr;
+  if (V < 0 || !graphFits(V))
+    return nullptr;
   Graph G = new (std::nothrow) graph;
-  if (G == nullptr) return nullptr;
+  if (G == nullptr)
+    return nullptr;
   G->V = V;
   G->E = 0;
   G->madj = MATRIXint(V, V, 0);
@@ -355,7 +397,8 @@ Graph GRAPHinit(int V) {
 }
 
 void GRAPHfree(Graph G) {
-  if (G == nullptr) return;
+  if (G == nullptr)
+    return;
   delete[] G->tab;
   BSTfree(G->bst);
   matrixFree(G->madj, G->V);
@@ -368,9 +411,11 @@ Graph GRAPHload(FILE *fin) {
     Scanner in(fin);
     int V = 0;
     std::vector<Vertex> vertices;
-    if (!readVertices(in, V, vertices)) return nullptr;
+    if (!readVertices(in, V, vertices))
+      return nullptr;
     G = GRAPHinit(V);
-    if (G == nullptr) return nullptr;
+    if (G == nullptr)
+      return nullptr;
     for (int i = 0; i < V; i++) {
       BSTinsert(G->bst, vertices[static_cast<size_t>(i)].name, i);
       G->tab[i] = vertices[static_cast<size_t>(i)];
@@ -386,9 +431,13 @@ Graph GRAPHload(FILE *fin) {
   }
 }
 
-int GRAPHnumV(Graph G) { return G->V; }
+int GRAPHnumV(Graph G) {
+  return G->V;
+}
 
-const char *GRAPHsearchByIndex(Graph G, int i) { return G->tab[i].name; }
+const char *GRAPHsearchByIndex(Graph G, int i) {
+  return G->tab[i].name;
+}
 
 void GRAPHinsertE(Graph G, int id1, int id2, int wt) {
   try {
@@ -408,8 +457,10 @@ int GRAPHbfs(Graph G, int id) {
   const size_t n = static_cast<size_t>(G->V) + 1;
   std::unique_ptr<int[]> pre(new (std::nothrow) int[n]);
   std::unique_ptr<int[]> dist(new (std::nothrow) int[n]);
-  if (!pre || !dist) outOfMemory();
-  for (size_t i = 0; i < n; i++) pre[i] = dist[i] = -1;
+  if (!pre || !dist)
+    outOfMemory();
+  for (size_t i = 0; i < n; i++)
+    pre[i] = dist[i] = -1;
   return bfs(G, EDGEcreate(id, id, 0), time, pre.get(), dist.get());
 }
 
@@ -419,7 +470,8 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
   std::unique_ptr<Edge[]> path(new (std::nothrow) Edge[room]);
   std::unique_ptr<int[]> visited(new (std::nothrow) int[static_cast<size_t>(G->V) + 1]());
   Edge *bestPath = static_cast<Edge *>(std::malloc(room * sizeof(Edge)));
-  if (!path || !visited || bestPath == nullptr) outOfMemory();
+  if (!path || !visited || bestPath == nullptr)
+    outOfMemory();
   try {
     successors(G);
   } catch (const std::bad_alloc &) {

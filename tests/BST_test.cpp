@@ -36,8 +36,10 @@ TEST(BST, DuplicateKeyFindsEarliestInsertion) {
 TEST(BST, KeysDifferingInCaseOrLengthAreDistinct) {
   BST bst = BSTinit();
   const std::vector<std::string> keys = {"ab", "a", "B", "b", "A", "abc", "\xff", "\x7f", ""};
-  for (size_t i = 0; i < keys.size(); i++) BSTinsert(bst, keys[i].c_str(), static_cast<int>(i));
-  for (size_t i = 0; i < keys.size(); i++) EXPECT_EQ(BSTsearch(bst, keys[i].c_str()), static_cast<int>(i)) << keys[i];
+  for (size_t i = 0; i < keys.size(); i++)
+    BSTinsert(bst, keys[i].c_str(), static_cast<int>(i));
+  for (size_t i = 0; i < keys.size(); i++)
+    EXPECT_EQ(BSTsearch(bst, keys[i].c_str()), static_cast<int>(i)) << keys[i];
   EXPECT_EQ(BSTsearch(bst, "abcd"), -1);
   EXPECT_EQ(BSTsearch(bst, "Ab"), -1);
   BSTfree(bst);
@@ -53,11 +55,14 @@ TEST(BST, MatchesMapOfEarliestIndex) {
       std::uniform_int_distribution<int> len(0, 4), ch(0, 3);
       for (int i = 0; i < 300; i++) {
         std::string k;
-        for (int n = len(rng); n > 0; n--) k.push_back("aAb\xe9"[ch(rng)]);
+        for (int n = len(rng); n > 0; n--)
+          k.push_back("aAb\xe9"[ch(rng)]);
         keys.push_back(k);
       }
-      if (order == 1) std::sort(keys.begin(), keys.end());
-      if (order == 2) std::sort(keys.rbegin(), keys.rend());
+      if (order == 1)
+        std::sort(keys.begin(), keys.end());
+      if (order == 2)
+        std::sort(keys.rbegin(), keys.rend());
       BST bst = BSTinit();
       std::map<std::string, int> first;
       for (size_t i = 0; i < keys.size(); i++) {
@@ -65,7 +70,8 @@ TEST(BST, MatchesMapOfEarliestIndex) {
         first.emplace(keys[i], static_cast<int>(i));
       }
       EXPECT_EQ(BSTcount(bst), static_cast<int>(keys.size()));
-      for (const auto &[k, i] : first) ASSERT_EQ(BSTsearch(bst, k.c_str()), i) << k;
+      for (const auto &[k, i] : first)
+        ASSERT_EQ(BSTsearch(bst, k.c_str()), i) << k;
       EXPECT_EQ(BSTsearch(bst, "zzzzzz"), -1);
       BSTfree(bst);
     }
