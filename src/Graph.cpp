@@ -79,7 +79,7 @@ uint64_t memoryBudget() {
 // True when a graph of V vertices fits in memory: the V*V matrix of ints plus
 // the per-vertex tables.
 bool graphFits(int V) {
-  const uint64_t n = static_cast<uint64_t>(V);
+  const auto n = static_cast<uint64_t>(V);
   const uint64_t bytes = n * n * sizeof(int) + n * (sizeof(int *) + sizeof(Vertex) + 64);
   return bytes <= memoryBudget();
 }
@@ -135,11 +135,12 @@ const Successors &successors(Graph G) {
     return G->succ;
   std::sort(G->cells.begin(), G->cells.end());
   G->cells.erase(std::unique(G->cells.begin(), G->cells.end()), G->cells.end());
-  const uint64_t n = static_cast<uint64_t>(G->V);
+  const auto n = static_cast<uint64_t>(G->V);
   Successors s;
   s.start.assign(static_cast<size_t>(G->V) + 1, 0);
   for (uint64_t c : G->cells) {
-    const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
+    const int v = static_cast<int>(c / n);
+    const int w = static_cast<int>(c % n);
     if (v != w && G->madj[v][w] != 0)
       s.start[static_cast<size_t>(v) + 1]++;
   }
@@ -148,7 +149,8 @@ const Successors &successors(Graph G) {
   s.to.reserve(static_cast<size_t>(s.start.back()));
   s.wt.reserve(static_cast<size_t>(s.start.back()));
   for (uint64_t c : G->cells) {  // sorted: rows in order, successors by index
-    const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
+    const int v = static_cast<int>(c / n);
+    const int w = static_cast<int>(c % n);
     if (v != w && G->madj[v][w] != 0) {
       s.to.push_back(w);
       s.wt.push_back(G->madj[v][w]);
@@ -377,7 +379,7 @@ void allPathsR(Graph G, int src, Edge *path, int *visited, int curLen, long long
 Graph GRAPHinit(int V) {
   if (V < 0 || !graphFits(V))
     return nullptr;
-  Graph G = new (std::nothrow) graph;
+  auto *G = new (std::nothrow) graph;
   if (G == nullptr)
     return nullptr;
   G->V = V;

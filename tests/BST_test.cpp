@@ -52,7 +52,8 @@ TEST(BST, MatchesMapOfEarliestIndex) {
   for (int order = 0; order < 3; order++) {
     for (int round = 0; round < 20; round++) {
       std::vector<std::string> keys;
-      std::uniform_int_distribution<int> len(0, 4), ch(0, 3);
+      std::uniform_int_distribution<int> len(0, 4);
+      std::uniform_int_distribution<int> ch(0, 3);
       for (int i = 0; i < 300; i++) {
         std::string k;
         for (int n = len(rng); n > 0; n--)

@@ -37,7 +37,8 @@ std::string drain(int fd) {
 Outcome runProgram(const std::vector<std::string> &args) {
   char outName[] = "/tmp/graphreport-out-XXXXXX";
   char errName[] = "/tmp/graphreport-err-XXXXXX";
-  int out = mkstemp(outName), err = mkstemp(errName);
+  int out = mkstemp(outName);
+  int err = mkstemp(errName);
   Outcome r;
   pid_t pid = fork();
   if (pid == 0) {

@@ -39,7 +39,8 @@ struct Model {
   void rebuild() {
     madj.assign(names.size(), std::vector<int>(names.size(), 0));
     for (const EdgeRecord &r : records) {
-      int a = indexOf(r.from), b = indexOf(r.to);
+      int a = indexOf(r.from);
+      int b = indexOf(r.to);
       if (a >= 0 && b >= 0)
         madj[static_cast<size_t>(a)][static_cast<size_t>(b)] = r.wt;
     }

@@ -47,7 +47,8 @@ TEST(Eccentricity, PinnedCases) {
   struct Case {
     const char *text;
     std::vector<int> ecc;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"3 A 1 B 1 C 1 A B 1 B C 1", {2, 1, 0}},               // chain
       {"3 A 1 B 1 C 1 A B 1 B C 1 C A 1", {2, 2, 2}},         // cycle
       {"4 A 1 B 1 C 1 D 1 A B 1 A C 1 A D 1", {1, 0, 0, 0}},  // star
