@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build >/dev/null && cmake --build build -j2 >/dev/null
-bin=build/graphreport
+cmake --preset release >/dev/null && cmake --build --preset release >/dev/null
+bin=build/release/graphreport
 memcheck=(valgrind -q --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all
   --error-exitcode=99)
 tmp=$(mktemp -d)
@@ -55,7 +55,7 @@ export GRAPHREPORT_OOM_WRAPPER="valgrind -q --soname-synonyms=somalloc=nouserint
 --leak-check=full --show-leak-kinds=definite,indirect,possible \
 --errors-for-leak-kinds=definite,indirect,possible --suppressions=$PWD/tests/valgrind.supp \
 --error-exitcode=99"
-oom=build/tests/oom_test
+oom=build/release/tests/oom_test
 GRAPHREPORT_OOM_STRIDE=1 "$oom" --gtest_filter='*/worked_*' --gtest_brief=1 &
 job=$!
 GRAPHREPORT_OOM_STRIDE=2 "$oom" --gtest_filter='*/duplicates_and_drops_*' --gtest_brief=1 ||

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <atomic>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -27,7 +27,8 @@ namespace {
 
 link NEW(Edge E, link next) {
   link x = new (std::nothrow) QUEUEnode;
-  if (x == nullptr) return nullptr;
+  if (x == nullptr)
+    return nullptr;
   x->e = E;
   x->next = next;
   return x;
@@ -47,25 +48,32 @@ void LINKfree(link l) {
 
 Q QUEUEinit() {
   Q q = new (std::nothrow) queue;
-  if (q == nullptr) return nullptr;
+  if (q == nullptr)
+    return nullptr;
   q->head = nullptr;
   q->tail = nullptr;
   q->size = 0;
   return q;
 }
 
-int QUEUEempty(Q q) { return q->head == nullptr ? 1 : 0; }
+int QUEUEempty(Q q) {
+  return q->head == nullptr ? 1 : 0;
+}
 
-int QUEUEsize(Q q) { return q->size; }
+int QUEUEsize(Q q) {
+  return q->size;
+}
 
 void QUEUEput(Q q, Edge e) {
   if (q->head == nullptr) {
     q->tail = NEW(e, q->head);
-    if (q->tail == nullptr) std::exit(-1);
+    if (q->tail == nullptr)
+      std::exit(-1);
     q->head = q->tail;
   } else {
     q->tail->next = NEW(e, q->tail->next);
-    if (q->tail->next == nullptr) std::exit(-1);
+    if (q->tail->next == nullptr)
+      std::exit(-1);
     q->tail = q->tail->next;
   }
   q->size++;

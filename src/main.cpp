@@ -15,7 +15,8 @@ void diameterReport(Graph G, int numV) {
   int diameter = 0;
   for (int v = 0; v < numV; v++) {
     int ecc = GRAPHbfs(G, v);
-    if (ecc > diameter) diameter = ecc;
+    if (ecc > diameter)
+      diameter = ecc;
   }
   std::printf("Diameter: %d\n\n", diameter);
 }
@@ -24,7 +25,8 @@ void diameterReport(Graph G, int numV) {
 // vertex wins. Returns false when the best-path buffer cannot be obtained.
 bool pathReport(Graph G, int numV, Edge *&bestPath) {
   bestPath = static_cast<Edge *>(std::calloc(static_cast<size_t>(numV) + 1, sizeof(Edge)));
-  if (bestPath == nullptr) return false;
+  if (bestPath == nullptr)
+    return false;
   int maxlen = 0;
   long long maxval = 0;
   for (int v = 0; v < numV; v++) {
@@ -51,9 +53,11 @@ bool pathReport(Graph G, int numV, Edge *&bestPath) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) return kFailure;
+  if (argc != 2)
+    return kFailure;
   FILE *fin = std::fopen(argv[1], "r");
-  if (fin == nullptr) return kFailure;
+  if (fin == nullptr)
+    return kFailure;
   Graph G = GRAPHload(fin);
   if (G == nullptr) {
     std::fclose(fin);
@@ -67,6 +71,7 @@ int main(int argc, char **argv) {
   std::free(bestPath);
   GRAPHfree(G);
   // A report that could not be written out in full is a failure.
-  if (!reported || std::fflush(stdout) != 0 || std::ferror(stdout)) return kFailure;
+  if (!reported || std::fflush(stdout) != 0 || std::ferror(stdout))
+    return kFailure;
   return 0;
 }

@@ -20,7 +20,8 @@ std::string pathFrom(Graph G, int src) {
   Edge *p = GRAPHlongestPath(G, src, len, val);
   std::ostringstream s;
   s << val << ":";
-  for (int i = 0; i < len; i++) s << " " << p[i].v << ">" << p[i].w << ":" << p[i].wt;
+  for (int i = 0; i < len; i++)
+    s << " " << p[i].v << ">" << p[i].w << ":" << p[i].wt;
   std::free(p);
   return s.str();
 }
@@ -63,18 +64,27 @@ TEST_P(GraphLoaderCases, LoadsAsScanned) {
   const LoadCase &c = GetParam();
   Graph G = loadFromString(c.text);
   ASSERT_EQ(G != nullptr, c.loads);
-  if (G == nullptr) return;
+  if (G == nullptr)
+    return;
   EXPECT_EQ(GRAPHnumV(G), c.V);
-  for (size_t v = 0; v < c.paths.size(); v++) EXPECT_EQ(pathFrom(G, static_cast<int>(v)), c.paths[v]) << v;
+  for (size_t v = 0; v < c.paths.size(); v++)
+    EXPECT_EQ(pathFrom(G, static_cast<int>(v)), c.paths[v]) << v;
   GRAPHfree(G);
 }
 
 const LoadCase kLoadCases[] = {
     {"line structure means nothing", "2 A\t1\n\nB\r\n2 A B 3", true, 2, {"6: 0>1:3", "2:"}},
-    {"glued records", "4 A 1 B 2 C 3 D 4 A B 4C D 5", true, 4, {"7: 0>1:4", "2:", "12: 2>3:5", "4:"}},
+    {"glued records",
+     "4 A 1 B 2 C 3 D 4 A B 4C D 5",
+     true,
+     4,
+     {"7: 0>1:4", "2:", "12: 2>3:5", "4:"}},
     {"signed numbers", "2 A +1 B -2 A B -3", true, 2, {"-4: 0>1:-3", "-2:"}},
     {"count 0, edges dropped", "0 A B 1", true, 0, {}},
-    {"duplicate name: edges go to the first", "3 A 1 A 2 B 3 A B 1 B A 1", true, 3,
+    {"duplicate name: edges go to the first",
+     "3 A 1 A 2 B 3 A B 1 B A 1",
+     true,
+     3,
      {"5: 0>2:1", "2:", "5: 2>0:1"}},
     {"later weight replaces", "2 A 1 B 1 A B 5 A B 7", true, 2, {"9: 0>1:7", "1:"}},
     {"weight 0 removes", "2 A 1 B 1 A B 5 A B 0", true, 2, {"1:", "1:"}},
@@ -83,10 +93,20 @@ const LoadCase kLoadCases[] = {
     {"unknown name dropped, reading goes on", "2 A 1 B 1 A X 5 A B 2", true, 2, {"4: 0>1:2", "1:"}},
     {"incomplete record ends the edges", "2 A 1 B 1 A B x B A 2", true, 2, {"1:", "1:"}},
     {"record cut by end of file", "2 A 1 B 1 B A", true, 2, {"1:", "1:"}},
-    {"name of 20 characters", "1 abcdefghijklmnopqrst 1 abcdefghijklmnopqrst abcdefghijklmnopqrst 2", true, 1, {"1:"}},
-    {"extreme weights", "2 A 2147483647 B -2147483648 A B 2147483647", true, 2,
+    {"name of 20 characters",
+     "1 abcdefghijklmnopqrst 1 abcdefghijklmnopqrst abcdefghijklmnopqrst 2",
+     true,
+     1,
+     {"1:"}},
+    {"extreme weights",
+     "2 A 2147483647 B -2147483648 A B 2147483647",
+     true,
+     2,
      {"2147483646: 0>1:2147483647", "-2147483648:"}},
-    {"values beyond 32 bits", "2 A 2147483647 B 2147483647 A B 2147483647", true, 2,
+    {"values beyond 32 bits",
+     "2 A 2147483647 B 2147483647 A B 2147483647",
+     true,
+     2,
      {"6442450941: 0>1:2147483647", "2147483647:"}},
     {"empty input", "", false, 0, {}},
     {"count not an integer", "abc 1", false, 0, {}},

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-Edge edge(int v) { return Edge{v, v + 1, -v}; }
+Edge edge(int v) {
+  return Edge{v, v + 1, -v};
+}
 }  // namespace
 
 TEST(Queue, FirstInFirstOutAcrossRefills) {
@@ -37,8 +39,10 @@ TEST(Queue, FreeReleasesWhatIsStillHeld) {
   QUEUEfree(empty);
   // A long chain: freeing it must not recurse once per node.
   Q q = QUEUEinit();
-  for (int i = 0; i < 1000000; i++) QUEUEput(q, edge(i));
+  for (int i = 0; i < 1000000; i++)
+    QUEUEput(q, edge(i));
   EXPECT_EQ(QUEUEsize(q), 1000000);
-  for (int i = 0; i < 10; i++) EXPECT_EQ(QUEUEget(q).v, i);
+  for (int i = 0; i < 10; i++)
+    EXPECT_EQ(QUEUEget(q).v, i);
   QUEUEfree(q);
 }

@@ -28,7 +28,8 @@ std::string drain(int fd) {
   std::string s;
   char buf[4096];
   ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+  while ((n = read(fd, buf, sizeof buf)) > 0)
+    s.append(buf, static_cast<size_t>(n));
   close(fd);
   return s;
 }
@@ -38,14 +39,16 @@ std::string drain(int fd) {
 Outcome runProgram(const std::vector<std::string> &args) {
   char outName[] = "/tmp/graphreport-out-XXXXXX";
   char errName[] = "/tmp/graphreport-err-XXXXXX";
-  int out = mkstemp(outName), err = mkstemp(errName);
+  int out = mkstemp(outName);
+  int err = mkstemp(errName);
   Outcome r;
   pid_t pid = fork();
   if (pid == 0) {
     dup2(out, 1);
     dup2(err, 2);
     std::vector<char *> argv{const_cast<char *>(GRAPHREPORT_BIN)};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    for (const std::string &a : args)
+      argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     execv(GRAPHREPORT_BIN, argv.data());
     _exit(127);
@@ -62,10 +65,12 @@ Outcome runProgram(const std::vector<std::string> &args) {
   return r;
 }
 
-std::string fixture(const std::string &name) { return std::string(FIXTURES_DIR) + "/" + name; }
+std::string fixture(const std::string &name) {
+  return std::string(FIXTURES_DIR) + "/" + name;
+}
 
 struct Case {
-  const char *name;               // fixtures/<name>.in, expected output in <name>.out (absent: none)
+  const char *name;  // fixtures/<name>.in, expected output in <name>.out (absent: none)
   std::vector<std::string> args;  // empty: the fixture's .in file as the one argument
   int status;
 };
@@ -114,8 +119,10 @@ class EndToEnd : public testing::TestWithParam<Case> {};
 TEST_P(EndToEnd, ReportAndStatus) {
   const Case &c = GetParam();
   std::vector<std::string> args = c.args;
-  if (args.empty()) args.push_back(fixture(std::string(c.name) + ".in"));
-  if (args == std::vector<std::string>{"<none>"}) args.clear();
+  if (args.empty())
+    args.push_back(fixture(std::string(c.name) + ".in"));
+  if (args == std::vector<std::string>{"<none>"})
+    args.clear();
   Outcome r = runProgram(args);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.out, readFile(fixture(std::string(c.name) + ".out")));
@@ -123,12 +130,15 @@ TEST_P(EndToEnd, ReportAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EndToEnd, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case> &info) {
+                           return std::string(info.param.name);
+                         });
 
 // Every fixture input belongs to a row of the table above.
 TEST(EndToEndTable, CoversEveryFixture) {
   std::set<std::string> listed;
-  for (const Case &c : kCases) listed.insert(c.name);
+  for (const Case &c : kCases)
+    listed.insert(c.name);
   DIR *d = opendir(FIXTURES_DIR);
   ASSERT_NE(d, nullptr);
   while (dirent *e = readdir(d)) {
@@ -152,7 +162,8 @@ TEST(Examples, GiveTheirExpectedReports) {
 }
 
 TEST(EndToEndFiles, UnreadableFileFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root can read any file";
   std::string path = "/tmp/graphreport-unreadable.in";
   FILE *f = fopen(path.c_str(), "w");
   fputs("1 A 1\n", f);
@@ -170,7 +181,8 @@ TEST(EndToEndFiles, FullOutputDeviceFails) {
   if (pid == 0) {
     int fd = open("/dev/full", O_WRONLY);
     dup2(fd, 1);
-    execl(GRAPHREPORT_BIN, GRAPHREPORT_BIN, (std::string(FIXTURES_DIR) + "/worked.in").c_str(), nullptr);
+    execl(GRAPHREPORT_BIN, GRAPHREPORT_BIN, (std::string(FIXTURES_DIR) + "/worked.in").c_str(),
+          nullptr);
     _exit(127);
   }
   int wstatus = 0;

@@ -34,23 +34,28 @@ struct Model {
 
   int indexOf(const std::string &name) const {
     for (int i = 0; i < V(); i++)
-      if (names[static_cast<size_t>(i)] == name) return i;
+      if (names[static_cast<size_t>(i)] == name)
+        return i;
     return -1;
   }
 
   void rebuild() {
     madj.assign(names.size(), std::vector<int>(names.size(), 0));
     for (const EdgeRecord &r : records) {
-      int a = indexOf(r.from), b = indexOf(r.to);
-      if (a >= 0 && b >= 0) madj[static_cast<size_t>(a)][static_cast<size_t>(b)] = r.wt;
+      int a = indexOf(r.from);
+      int b = indexOf(r.to);
+      if (a >= 0 && b >= 0)
+        madj[static_cast<size_t>(a)][static_cast<size_t>(b)] = r.wt;
     }
   }
 
   std::string text() const {
     std::string s = std::to_string(V()) + "\n";
     for (int i = 0; i < V(); i++)
-      s += names[static_cast<size_t>(i)] + " " + std::to_string(weights[static_cast<size_t>(i)]) + "\n";
-    for (const EdgeRecord &r : records) s += r.from + " " + r.to + " " + std::to_string(r.wt) + "\n";
+      s += names[static_cast<size_t>(i)] + " " + std::to_string(weights[static_cast<size_t>(i)]) +
+           "\n";
+    for (const EdgeRecord &r : records)
+      s += r.from + " " + r.to + " " + std::to_string(r.wt) + "\n";
     return s;
   }
 };
@@ -88,7 +93,8 @@ inline Model randomModel(std::mt19937 &rng, const RandomSpec &spec = RandomSpec(
     std::string a = nameOf(pick(0, pool - 1));
     std::string b = nameOf(pick(0, pool - 1));
     int w = weight();
-    if (w == 0 && pick(0, 3) != 0) w = 1;  // keep weight-0 records present but rarer
+    if (w == 0 && pick(0, 3) != 0)
+      w = 1;  // keep weight-0 records present but rarer
     m.records.push_back({a, b, w});
   }
   m.rebuild();
@@ -244,11 +250,13 @@ inline PathResult longestPath(const Model &m, int src, long long entry) {
 // The whole report the program must print for `m`.
 inline std::string report(const Model &m) {
   int diameter = 0;
-  for (int v = 0; v < m.V(); v++) diameter = std::max(diameter, eccentricity(m, v));
+  for (int v = 0; v < m.V(); v++)
+    diameter = std::max(diameter, eccentricity(m, v));
   PathResult best;
   for (int v = 0; v < m.V(); v++) {
     PathResult r = longestPath(m, v, 0);
-    if (r.val > best.val) best = r;
+    if (r.val > best.val)
+      best = r;
   }
   std::string s = "Diameter: " + std::to_string(diameter) + "\n\n";
   s += "Length of maximum-weight simple path: " + std::to_string(best.val) + "\n\n";

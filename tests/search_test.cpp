@@ -48,19 +48,21 @@ TEST(Eccentricity, PinnedCases) {
   struct Case {
     const char *text;
     std::vector<int> ecc;
-  } cases[] = {
-      {"3 A 1 B 1 C 1 A B 1 B C 1", {2, 1, 0}},                // chain
-      {"3 A 1 B 1 C 1 A B 1 B C 1 C A 1", {2, 2, 2}},          // cycle
+  };
+  const Case cases[] = {
+      {"3 A 1 B 1 C 1 A B 1 B C 1", {2, 1, 0}},               // chain
+      {"3 A 1 B 1 C 1 A B 1 B C 1 C A 1", {2, 2, 2}},         // cycle
       {"4 A 1 B 1 C 1 D 1 A B 1 A C 1 A D 1", {1, 0, 0, 0}},  // star
-      {"3 A 1 B 1 C 1 A B 1 B C 1 A C 1", {1, 1, 0}},          // shortcut
-      {"2 A 1 B 1 A A 5 A B 1", {1, 0}},                       // self edge ignored
+      {"3 A 1 B 1 C 1 A B 1 B C 1 A C 1", {1, 1, 0}},         // shortcut
+      {"2 A 1 B 1 A A 5 A B 1", {1, 0}},                      // self edge ignored
       {"5 A 1 B 1 C 1 D 1 E 1 A B 1 C D 1 D E 1", {1, 0, 2, 1, 0}},
       {"1 A 1", {0}},
   };
   for (const Case &c : cases) {
     Loaded g(c.text);
     ASSERT_NE(g.G, nullptr);
-    for (size_t v = 0; v < c.ecc.size(); v++) EXPECT_EQ(GRAPHbfs(g.G, static_cast<int>(v)), c.ecc[v]) << c.text << " from " << v;
+    for (size_t v = 0; v < c.ecc.size(); v++)
+      EXPECT_EQ(GRAPHbfs(g.G, static_cast<int>(v)), c.ecc[v]) << c.text << " from " << v;
   }
 }
 

@@ -12,7 +12,8 @@
 // Loads a graph from the bytes of `text` through an in-memory stream.
 inline Graph loadFromString(const std::string &text) {
   FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
-  if (f == nullptr) return nullptr;
+  if (f == nullptr)
+    return nullptr;
   Graph G = GRAPHload(f);
   std::fclose(f);
   return G;
