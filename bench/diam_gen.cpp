@@ -25,6 +25,7 @@ int pick(int lo, int hi) {
 
 std::vector<std::string> plainNames(int V) {
   std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(V));
   for (int i = 0; i < V; i++)
     names.push_back(std::string(1, 'v').append(std::to_string(i)));
   return names;
@@ -36,7 +37,7 @@ std::vector<std::string> sortedNames(int V) {
   char buf[32];
   for (int i = 0; i < V; i++) {
     std::snprintf(buf, sizeof buf, "node%08d", i);
-    names.push_back(buf);
+    names.emplace_back(buf);
   }
   return names;
 }

@@ -50,7 +50,7 @@ uint64_t prefixOf(const char *key) {
   int i = 0;
   for (; i < 8 && key[i] != '\0'; i++)
     p = (p << 8) | static_cast<unsigned char>(key[i]);
-  return p << (8 * (8 - i));
+  return i == 0 ? 0 : p << (8 * (8 - i));  // a shift by 64 would be undefined
 }
 
 // Byte-wise comparison on unsigned values; a proper prefix sorts first.

@@ -478,6 +478,7 @@ int batchWords(Graph G) {
 // Stores each source's eccentricity (its last level that reached a new
 // vertex) into `ecc`. Throws std::bad_alloc when memory runs out.
 template <int W>
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop of levels, two expansions
 void bfs(Graph G, int first, int count, std::vector<int> &ecc) {
   const Successors &adj = G->succ;
   const size_t V = static_cast<size_t>(G->V);
@@ -486,7 +487,7 @@ void bfs(Graph G, int first, int count, std::vector<int> &ecc) {
   level.reserve(V);
   touched.reserve(V);
   for (int b = 0; b < count; b++) {
-    const size_t s = static_cast<size_t>(first + b);
+    const size_t s = static_cast<size_t>(first) + static_cast<size_t>(b);
     seen[s].w[b / 64] = front[s].w[b / 64] = uint64_t{1} << (b % 64);
     level.push_back(first + b);
     ecc[s] = 0;
@@ -558,7 +559,7 @@ void bfs(Graph G, int first, int count, std::vector<int> &ecc) {
     }
     for (int j = 0; j < W; j++)
       for (uint64_t m = reached.w[j]; m != 0; m &= m - 1)
-        ecc[static_cast<size_t>(first + 64 * j + std::countr_zero(m))] = dist;
+        ecc[static_cast<size_t>(first) + static_cast<size_t>(64 * j + std::countr_zero(m))] = dist;
   }
 }
 

@@ -144,6 +144,7 @@ int countingMain(int argc, char **argv, char **envp) {
 
 extern "C" {
 
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming,readability-named-parameter,readability-inconsistent-declaration-parameter-name)
 void *malloc(size_t n) {
   resolve();
   if (nextMalloc == nullptr)
@@ -173,6 +174,9 @@ void free(void *p) {
   if (nextFree != nullptr)
     nextFree(p);
 }
+
+// The C library's and the C++ runtime's own names and signatures, as they
+// must be to take their place.
 
 // Arms the counter just before main runs, so that the dynamic loader's and the
 // runtime's start-up allocations are never failed.
@@ -218,3 +222,4 @@ void operator delete(void *p, const std::nothrow_t &) noexcept {
 void operator delete[](void *p, const std::nothrow_t &) noexcept {
   free(p);
 }
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming,readability-named-parameter,readability-inconsistent-declaration-parameter-name)

@@ -23,8 +23,6 @@
 
 #include "test_util.h"
 
-extern char **environ;
-
 namespace {
 
 const std::string kOomLine = "Errore di allocazione di memoria\n";
@@ -75,7 +73,7 @@ Outcome runFailing(const std::string &input, unsigned long failAt, const std::st
   env.push_back("GRAPHREPORT_FAIL_MODE=" + mode);
   env.push_back("GRAPHREPORT_ALLOC_LOG=" + logName);
   std::vector<std::string> args = words(std::getenv("GRAPHREPORT_OOM_WRAPPER"));
-  args.push_back(GRAPHREPORT_BIN);
+  args.emplace_back(GRAPHREPORT_BIN);
   args.push_back(input);
 
   std::vector<char *> argv, envp;
@@ -120,6 +118,7 @@ struct Sweep {
   const char *mode;  // "once" or "from"
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const Sweep &s, std::ostream *os) {
   *os << s.fixture << "/" << s.mode;
 }

@@ -111,6 +111,7 @@ inline Model randomModel(std::mt19937 &rng, const RandomSpec &spec = RandomSpec(
 // The matrix is filled only when `withMatrix` is set.
 enum class Family { kComplete, kSparse, kPositive, kLayered, kGrid };
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one case per family
 inline Model familyModel(std::mt19937 &rng, Family family, int n, bool withMatrix = true) {
   const bool positive = family == Family::kPositive;
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

@@ -188,7 +188,8 @@ TEST(LongestPath, MatchesReferenceOnBenchmarkFamilies) {
   struct Range {
     ref::Family family;
     int lo, hi;
-  } ranges[] = {
+  };
+  const Range ranges[] = {
       {ref::Family::kComplete, 1, 7},  {ref::Family::kSparse, 2, 13},
       {ref::Family::kPositive, 2, 13}, {ref::Family::kLayered, 4, 24},
       {ref::Family::kGrid, 1, 36},
