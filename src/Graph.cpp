@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -54,11 +55,26 @@ struct PathData {
   std::vector<unsigned char> visited;
   std::vector<unsigned> mark;  // region membership, by `stamp`
   unsigned stamp = 0;
-  std::vector<long long> inMax;                  // largest edge into each region vertex
-  std::vector<int> inCount;                      // edges into each region vertex
-  std::vector<unsigned char> moves;              // a region vertex has a step onwards
-  std::vector<int> region;                       // vertices of the current region
-  std::vector<std::pair<long long, int>> order;  // children of each level, by promise
+  std::vector<long long> inMax;      // largest edge into each region vertex
+  std::vector<int> inCount;          // edges into each region vertex
+  std::vector<unsigned char> moves;  // a region vertex has a step onwards
+  std::vector<int> region;           // vertices of the current region
+  // Per vertex, fixed for the graph: its successors in its own component by
+  // promise (weight of the step plus that of the vertex entered, highest
+  // first, then by index), and its edges out of the component by index.
+  std::vector<int> stepStart, stepTo;
+  std::vector<long long> stepGain;
+  std::vector<int> exitStart, exitTo, exitW;
+  // Components of at most 64 vertices also get bit masks over their members
+  // (bit i: members[first[c] + i]): each vertex's own bit (0 in a larger
+  // component), its successors and predecessors in the component, and its
+  // edges from the component, heaviest first; the path's vertices per
+  // component.
+  std::vector<uint64_t> bit, succMask, predMask;
+  std::vector<int> inStart;
+  std::vector<uint64_t> inBit;
+  std::vector<long long> inW;
+  std::vector<uint64_t> onPath;
 };
 
 struct graph {
@@ -421,6 +437,87 @@ int components(int V, const Successors &adj, std::vector<int> &comp) {
   return count;
 }
 
+constexpr int kMaskMax = 64;  // largest component searched with bit masks
+
+// Builds the per-vertex step lists and, for components of at most kMaskMax
+// vertices, the bit masks (see PathData). Needs comp, first and members.
+void buildSteps(Graph G) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t V = static_cast<size_t>(G->V);
+  const size_t count = d.first.size() - 1;
+  d.bit.assign(V, 0);
+  for (size_t c = 0; c < count; c++) {
+    const int lo = d.first[c], hi = d.first[c + 1];
+    if (hi - lo <= kMaskMax)
+      for (int i = lo; i < hi; i++)
+        d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
+  }
+  d.onPath.assign(count, 0);
+  d.succMask.assign(V, 0);
+  d.predMask.assign(V, 0);
+  d.stepStart.assign(V + 1, 0);
+  d.exitStart.assign(V + 1, 0);
+  d.inStart.assign(V + 1, 0);
+  d.stepTo.clear();
+  d.stepGain.clear();
+  d.exitTo.clear();
+  d.exitW.clear();
+  std::vector<std::pair<long long, int>> order;
+  for (size_t x = 0; x < V; x++) {
+    order.clear();
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      const int w = adj.wt[static_cast<size_t>(k)];
+      if (d.comp[t] != d.comp[x]) {
+        d.exitTo.push_back(static_cast<int>(t));
+        d.exitW.push_back(w);
+      } else {
+        order.emplace_back(-(static_cast<long long>(w) + G->tab[t].wt), k);
+        d.succMask[x] |= d.bit[t];
+        d.predMask[t] |= d.bit[x];
+        if (d.bit[t] != 0)
+          d.inStart[t + 1]++;
+      }
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto &o : order) {
+      d.stepTo.push_back(adj.to[static_cast<size_t>(o.second)]);
+      d.stepGain.push_back(-o.first);
+    }
+    d.stepStart[x + 1] = static_cast<int>(d.stepTo.size());
+    d.exitStart[x + 1] = static_cast<int>(d.exitTo.size());
+  }
+  for (size_t t = 1; t <= V; t++)
+    d.inStart[t] += d.inStart[t - 1];
+  const size_t edges = static_cast<size_t>(d.inStart[V]);
+  d.inBit.assign(edges, 0);
+  d.inW.assign(edges, 0);
+  std::vector<int> fill(d.inStart.begin(), d.inStart.end() - 1);
+  for (size_t x = 0; x < V; x++)
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      if (d.comp[t] == d.comp[x] && d.bit[t] != 0) {
+        const size_t at = static_cast<size_t>(fill[t]++);
+        d.inBit[at] = d.bit[x];
+        d.inW[at] = adj.wt[static_cast<size_t>(k)];
+      }
+    }
+  // Heaviest edge first: the first one from the region gives its in-max.
+  std::vector<std::pair<long long, uint64_t>> in;
+  for (size_t t = 0; t < V; t++) {
+    const size_t lo = static_cast<size_t>(d.inStart[t]), hi = static_cast<size_t>(d.inStart[t + 1]);
+    in.clear();
+    for (size_t i = lo; i < hi; i++)
+      in.emplace_back(-d.inW[i], d.inBit[i]);
+    std::sort(in.begin(), in.end());
+    for (size_t i = lo; i < hi; i++) {
+      d.inW[i] = -in[i - lo].first;
+      d.inBit[i] = in[i - lo].second;
+    }
+  }
+}
+
 // Builds the search's derived data when the matrix has changed: components,
 // the gain of entering each vertex (its weight plus its heaviest incoming
 // edge, if positive), and ubFrom[v], a bound on any maximal path from v: its
@@ -484,7 +581,7 @@ void preparePaths(Graph G) {
   d.moves.assign(V, 0);
   d.region.clear();
   d.region.reserve(V);
-  d.order.clear();
+  buildSteps(G);
   d.settled = false;
   d.ready = true;
 }
@@ -499,8 +596,95 @@ void preparePaths(Graph G) {
 // of all the others and of u will be entered: its gain counts even when
 // negative. The smaller of two sums is returned: the gains of the vertices
 // entered, or the best step onwards of each vertex that may take one.
+// extensionBound for a vertex of a component of at most kMaskMax vertices:
+// the same value, from bit masks. The region is a closure of successor
+// masks; a vertex's best step into the region is the first of its
+// successors by promise that lies there, and the in-max of a region vertex
+// the first of its incoming edges by weight that comes from the region or u.
+long long extensionBoundMask(Graph G, int u) {
+  const PathData &d = G->paths;
+  const size_t su = static_cast<size_t>(u);
+  const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[su])];
+  const uint64_t avail = ~d.onPath[static_cast<size_t>(d.comp[su])];
+  uint64_t reach = d.succMask[su] & avail, frontier = reach;
+  while (frontier != 0) {
+    uint64_t next = 0;
+    for (uint64_t f = frontier; f != 0; f &= f - 1)
+      next |= d.succMask[static_cast<size_t>(mem[std::countr_zero(f)])];
+    frontier = next & avail & ~reach;
+    reach |= frontier;
+  }
+  const uint64_t region = reach | d.bit[su];
+  long long exitBest = kNone;
+  long long outSum = 0;
+  long long minStep = LLONG_MAX;
+  uint64_t moving = 0;  // region vertices with a step onwards
+  for (uint64_t f = region; f != 0; f &= f - 1) {
+    const size_t x = static_cast<size_t>(mem[std::countr_zero(f)]);
+    long long step = 0;
+    bool moves = false;
+    for (int k = d.exitStart[x]; k < d.exitStart[x + 1]; k++) {
+      const long long gone = d.exitW[static_cast<size_t>(k)] +
+                             d.cap[static_cast<size_t>(d.exitTo[static_cast<size_t>(k)])];
+      exitBest = std::max(exitBest, gone);
+      step = std::max(step, gone);
+      moves = true;
+    }
+    if ((d.succMask[x] & reach) != 0) {
+      moves = true;
+      for (int k = d.stepStart[x];; k++)
+        if ((d.bit[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])] & reach) != 0) {
+          step = std::max(step, d.stepGain[static_cast<size_t>(k)]);
+          break;
+        }
+    }
+    if (moves)
+      moving |= f & (~f + 1);
+    outSum += step;
+    minStep = std::min(minStep, step);
+  }
+  if (exitBest == kNone)
+    outSum -= minStep;
+  const int others = std::popcount(reach);
+  long long sum = 0, deadEnd = kNone;
+  for (uint64_t f = reach; f != 0; f &= f - 1) {
+    const size_t t = static_cast<size_t>(mem[std::countr_zero(f)]);
+    long long in = kNone;
+    for (int i = d.inStart[t];; i++)
+      if ((d.inBit[static_cast<size_t>(i)] & region) != 0) {
+        in = d.inW[static_cast<size_t>(i)];
+        break;
+      }
+    long long g = G->tab[t].wt + in;
+    if (exitBest != kNone || std::popcount(d.predMask[t] & region) != others)
+      g = std::max(g, 0LL);
+    if ((moving & f & (~f + 1)) != 0)
+      sum += g;
+    else
+      deadEnd = std::max(deadEnd, g);
+  }
+  if (deadEnd != kNone)
+    sum += deadEnd;
+  if (exitBest > 0)
+    sum += exitBest;
+  return std::min(sum, outSum);
+}
+
+// Marks `u` on or off the current path.
+void enter(PathData &d, size_t u) {
+  d.visited[u] = 1;
+  d.onPath[static_cast<size_t>(d.comp[u])] |= d.bit[u];
+}
+
+void leave(PathData &d, size_t u) {
+  d.visited[u] = 0;
+  d.onPath[static_cast<size_t>(d.comp[u])] &= ~d.bit[u];
+}
+
 long long extensionBound(Graph G, int u) {
   PathData &d = G->paths;
+  if (d.bit[static_cast<size_t>(u)] != 0)
+    return extensionBoundMask(G, u);
   const Successors &adj = G->succ;
   const int cu = d.comp[static_cast<size_t>(u)];
   if (++d.stamp == 0) {
@@ -580,43 +764,35 @@ bool beats(Graph G, int t, long long floor);
 // it enters.
 void bestValueR(Graph G, int u, long long curVal, long long &best) {
   PathData &d = G->paths;
-  const Successors &adj = G->succ;
   const size_t su = static_cast<size_t>(u);
   if (curVal + d.ubFrom[su] - G->tab[su].wt <= best)
     return;
-  d.visited[su] = 1;
+  enter(d, su);
   if (curVal + extensionBound(G, u) <= best) {
-    d.visited[su] = 0;
+    leave(d, su);
     return;
   }
   bool terminal = true;
-  const size_t from = d.order.size();
-  for (int k = adj.start[su]; k < adj.start[su + 1]; k++) {
-    const int t = adj.to[static_cast<size_t>(k)];
+  for (int k = d.exitStart[su]; k < d.exitStart[su + 1]; k++) {
+    const int t = d.exitTo[static_cast<size_t>(k)];
     const size_t st = static_cast<size_t>(t);
-    const long long w = adj.wt[static_cast<size_t>(k)];
-    if (d.comp[st] != d.comp[su]) {
-      terminal = false;
-      if (curVal + w + d.cap[st] <= best)
-        continue;
-      if (beats(G, t, best == kNone ? kNone : best - curVal - w))
-        best = curVal + w + d.best[st];
-    } else if (d.visited[st] == 0) {
-      terminal = false;
-      d.order.emplace_back(-(w + G->tab[st].wt), k);  // most promising first
-    }
+    const long long w = d.exitW[static_cast<size_t>(k)];
+    terminal = false;
+    if (curVal + w + d.cap[st] <= best)
+      continue;
+    if (beats(G, t, best == kNone ? kNone : best - curVal - w))
+      best = curVal + w + d.best[st];
   }
-  std::sort(d.order.begin() + static_cast<std::ptrdiff_t>(from), d.order.end());
-  for (size_t i = from; i < d.order.size(); i++) {
-    const int k = d.order[i].second;
-    const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-    bestValueR(G, static_cast<int>(t), curVal + G->tab[t].wt + adj.wt[static_cast<size_t>(k)],
-               best);
+  for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++) {  // most promising first
+    const size_t t = static_cast<size_t>(d.stepTo[static_cast<size_t>(k)]);
+    if (d.visited[t] != 0)
+      continue;
+    terminal = false;
+    bestValueR(G, static_cast<int>(t), curVal + d.stepGain[static_cast<size_t>(k)], best);
   }
-  d.order.resize(from);
   if (terminal && curVal > best)
     best = curVal;
-  d.visited[su] = 0;
+  leave(d, su);
 }
 
 // True when the best maximal path from `t` alone is worth more than `floor`;
@@ -690,7 +866,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
   const size_t su = static_cast<size_t>(u);
   if (curVal + d.ubFrom[su] - G->tab[su].wt < target)
     return -1;
-  d.visited[su] = 1;
+  enter(d, su);
   int found = -1;
   if (curVal + extensionBound(G, u) >= target) {
     bool terminal = true;
@@ -719,7 +895,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
       found = curLen;
     }
   }
-  d.visited[su] = 0;
+  leave(d, su);
   return found;
 }
 
