@@ -75,6 +75,7 @@ struct PathData {
   std::vector<uint64_t> inBit;
   std::vector<long long> inW;
   std::vector<uint64_t> onPath;
+  long long chainTries = 0, chainCuts = 0;  // of chainBound, since the last change
 };
 
 struct graph {
@@ -454,6 +455,7 @@ void buildSteps(Graph G) {
         d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
   }
   d.onPath.assign(count, 0);
+  d.chainTries = d.chainCuts = 0;
   d.succMask.assign(V, 0);
   d.predMask.assign(V, 0);
   d.stepStart.assign(V + 1, 0);
@@ -595,13 +597,152 @@ void preparePaths(Graph G) {
 // or R, the path must end in R or at u, so a vertex of R that is a successor
 // of all the others and of u will be entered: its gain counts even when
 // negative. The smaller of two sums is returned: the gains of the vertices
-// entered, or the best step onwards of each vertex that may take one.
+// entered, or the best step onwards of each vertex that may take one. The
+// caller cuts the branch when the bound is at most `limit` (kNone: never);
+// in components searched with masks, costlier bounds are added only while
+// the bound found so far is above it.
+// A third bound, for the mask search: the vertices the extension enters lie
+// in R, and once it leaves a strongly connected piece of the subgraph on R it
+// never returns there. So it passes the pieces along one chain of the
+// condensation, entering each vertex at most once (gainAt, by bit) and
+// leaving the component at most once, at the end (exitAt, by bit, kNone if
+// no edge leaves from there). The pieces come out of an iterative Tarjan
+// search sinks first, so each chain value is ready before its predecessors'.
+long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
+                     const long long *exitAt, const long long *gainAt) {
+  int index[kMaskMax], low[kMaskMax], piece[kMaskMax], stack[kMaskMax], call[kMaskMax];
+  uint64_t pending[kMaskMax];
+  long long chain[kMaskMax];
+  int counter = 0, pieces = 0, sp = 0, cp = 0;
+  uint64_t seen = 0, onStack = 0;
+  auto open = [&](int b) {
+    index[b] = low[b] = counter++;
+    seen |= uint64_t{1} << b;
+    onStack |= uint64_t{1} << b;
+    stack[sp++] = b;
+    pending[b] = d.succMask[static_cast<size_t>(mem[b])] & reach;
+    call[cp++] = b;
+  };
+  for (uint64_t r = reach; r != 0; r &= r - 1) {
+    const int root = std::countr_zero(r);
+    if ((seen >> root & 1) != 0)
+      continue;
+    open(root);
+    while (cp > 0) {
+      const int v = call[cp - 1];
+      if (pending[v] != 0) {
+        const int w = std::countr_zero(pending[v]);
+        pending[v] &= pending[v] - 1;
+        if ((seen >> w & 1) == 0)
+          open(w);
+        else if ((onStack >> w & 1) != 0)
+          low[v] = std::min(low[v], index[w]);
+        continue;
+      }
+      if (low[v] == index[v]) {
+        uint64_t members = 0;
+        int x;
+        do {
+          x = stack[--sp];
+          members |= uint64_t{1} << x;
+        } while (x != v);
+        onStack &= ~members;
+        long long own = 0, after = 0;
+        for (uint64_t m = members; m != 0; m &= m - 1) {
+          const int y = std::countr_zero(m);
+          own += gainAt[y];
+          after = std::max(after, exitAt[y]);
+          for (uint64_t s = d.succMask[static_cast<size_t>(mem[y])] & reach & ~members; s != 0;
+               s &= s - 1)
+            after = std::max(after, chain[piece[std::countr_zero(s)]]);
+        }
+        for (uint64_t m = members; m != 0; m &= m - 1)
+          piece[std::countr_zero(m)] = pieces;
+        chain[pieces++] = own + after;
+      }
+      cp--;
+      if (cp > 0)
+        low[call[cp - 1]] = std::min(low[call[cp - 1]], low[v]);
+    }
+  }
+  const int ub = std::countr_zero(self);
+  long long best = std::max(0LL, exitAt[ub]);
+  for (uint64_t s = d.succMask[static_cast<size_t>(mem[ub])] & reach; s != 0; s &= s - 1)
+    best = std::max(best, chain[piece[std::countr_zero(s)]]);
+  return best;
+}
+
+// A bound for the mask search from the assignment relaxation: every step of
+// the extension, from p to t, uses p's only step onwards and t's only way
+// in, and is worth at most stepGain (or, leaving the component, w + cap, by
+// one step at most). So for any y (by vertex of R and u) and z (by vertex
+// of R, and zx for the step out) that are at least 0 and cover every such
+// step (y[p] + z[t] at least its worth), their sum is a bound; when no step
+// leaves the component the last vertex takes none, and the least y can be
+// left out. y starts at half of each vertex's best step (stepAt); z is then
+// the least that covers, and y again the least that covers given z.
+long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bool leaves,
+                    const long long *exitAt, const long long *stepAt) {
+  const PathData &d = G->paths;
+  long long y[kMaskMax], z[kMaskMax];
+  for (uint64_t f = region; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    y[b] = stepAt[b] / 2;
+  }
+  long long total = 0;
+  for (uint64_t f = reach; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t t = static_cast<size_t>(mem[b]);
+    long long need = 0;
+    for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
+      const uint64_t from = d.inBit[static_cast<size_t>(i)];
+      if ((from & region) != 0)
+        need = std::max(need,
+                        d.inW[static_cast<size_t>(i)] + G->tab[t].wt - y[std::countr_zero(from)]);
+    }
+    z[b] = need;
+    total += need;
+  }
+  long long zx = 0;
+  if (leaves)
+    for (uint64_t f = region; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      if (exitAt[b] != kNone)
+        zx = std::max(zx, exitAt[b] - y[b]);
+    }
+  total += zx;
+  long long least = LLONG_MAX;
+  for (uint64_t f = region; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t x = static_cast<size_t>(mem[b]);
+    long long need = exitAt[b] == kNone ? 0 : std::max(0LL, exitAt[b] - zx);
+    for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
+      const uint64_t tb = d.bit[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])];
+      if ((tb & reach) != 0)
+        need = std::max(need, d.stepGain[static_cast<size_t>(k)] - z[std::countr_zero(tb)]);
+    }
+    total += need;
+    least = std::min(least, need);
+  }
+  return leaves ? total : total - least;
+}
+
+// Whether to try chainBound at this node: always while it cuts at least one
+// node in six it is tried at, otherwise at every sixteenth try, so that its
+// rate stays known. The choice only changes how soon a branch is cut, never
+// what is found.
+bool chainWorthTrying(PathData &d) {
+  const long long n = d.chainTries++;
+  return n < 64 || 6 * d.chainCuts >= n || (n & 15) == 0;
+}
+
 // extensionBound for a vertex of a component of at most kMaskMax vertices:
-// the same value, from bit masks. The region is a closure of successor
-// masks; a vertex's best step into the region is the first of its
-// successors by promise that lies there, and the in-max of a region vertex
-// the first of its incoming edges by weight that comes from the region or u.
-long long extensionBoundMask(Graph G, int u) {
+// the same two sums, from bit masks, then dualBound and chainBound if need
+// be. The region is a closure of successor masks; a vertex's best step into
+// the region is the first of its successors by promise that lies there, and
+// the in-max of a region vertex the first of its incoming edges by weight
+// that comes from the region or u.
+long long extensionBoundMask(Graph G, int u, long long limit) {
   const PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
   const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[su])];
@@ -618,15 +759,21 @@ long long extensionBoundMask(Graph G, int u) {
   long long exitBest = kNone;
   long long outSum = 0;
   long long minStep = LLONG_MAX;
-  uint64_t moving = 0;  // region vertices with a step onwards
+  uint64_t moving = 0;         // region vertices with a step onwards
+  long long exitAt[kMaskMax];  // best step out of the component, by bit
+  long long gainAt[kMaskMax];  // largest positive gain of entering, by bit
+  long long stepAt[kMaskMax];  // best step onwards, at least 0, by bit
   for (uint64_t f = region; f != 0; f &= f - 1) {
-    const size_t x = static_cast<size_t>(mem[std::countr_zero(f)]);
+    const int b = std::countr_zero(f);
+    const size_t x = static_cast<size_t>(mem[b]);
     long long step = 0;
+    exitAt[b] = kNone;
     bool moves = false;
     for (int k = d.exitStart[x]; k < d.exitStart[x + 1]; k++) {
       const long long gone = d.exitW[static_cast<size_t>(k)] +
                              d.cap[static_cast<size_t>(d.exitTo[static_cast<size_t>(k)])];
       exitBest = std::max(exitBest, gone);
+      exitAt[b] = std::max(exitAt[b], gone);
       step = std::max(step, gone);
       moves = true;
     }
@@ -640,6 +787,7 @@ long long extensionBoundMask(Graph G, int u) {
     }
     if (moves)
       moving |= f & (~f + 1);
+    stepAt[b] = step;
     outSum += step;
     minStep = std::min(minStep, step);
   }
@@ -648,7 +796,8 @@ long long extensionBoundMask(Graph G, int u) {
   const int others = std::popcount(reach);
   long long sum = 0, deadEnd = kNone;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
-    const size_t t = static_cast<size_t>(mem[std::countr_zero(f)]);
+    const int b = std::countr_zero(f);
+    const size_t t = static_cast<size_t>(mem[b]);
     long long in = kNone;
     for (int i = d.inStart[t];; i++)
       if ((d.inBit[static_cast<size_t>(i)] & region) != 0) {
@@ -656,6 +805,7 @@ long long extensionBoundMask(Graph G, int u) {
         break;
       }
     long long g = G->tab[t].wt + in;
+    gainAt[b] = std::max(g, 0LL);
     if (exitBest != kNone || std::popcount(d.predMask[t] & region) != others)
       g = std::max(g, 0LL);
     if ((moving & f & (~f + 1)) != 0)
@@ -667,7 +817,23 @@ long long extensionBoundMask(Graph G, int u) {
     sum += deadEnd;
   if (exitBest > 0)
     sum += exitBest;
-  return std::min(sum, outSum);
+  long long best = std::min(sum, outSum);
+  if (best <= limit)
+    return best;
+  PathData &m = G->paths;
+  // The dual bound is seldom more than a little below the others: it is
+  // tried only when they miss the cut by at most an eighth.
+  if (limit != kNone && best - limit <= best / 8) {
+    best = std::min(best, dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt));
+    if (best <= limit)
+      return best;
+  }
+  if (limit != kNone && chainWorthTrying(m)) {
+    best = std::min(best, chainBound(d, mem, reach, d.bit[su], exitAt, gainAt));
+    if (best <= limit)
+      m.chainCuts++;
+  }
+  return best;
 }
 
 // Marks `u` on or off the current path.
@@ -681,10 +847,10 @@ void leave(PathData &d, size_t u) {
   d.onPath[static_cast<size_t>(d.comp[u])] &= ~d.bit[u];
 }
 
-long long extensionBound(Graph G, int u) {
+long long extensionBound(Graph G, int u, long long limit) {
   PathData &d = G->paths;
   if (d.bit[static_cast<size_t>(u)] != 0)
-    return extensionBoundMask(G, u);
+    return extensionBoundMask(G, u, limit);
   const Successors &adj = G->succ;
   const int cu = d.comp[static_cast<size_t>(u)];
   if (++d.stamp == 0) {
@@ -768,7 +934,7 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
   if (curVal + d.ubFrom[su] - G->tab[su].wt <= best)
     return;
   enter(d, su);
-  if (curVal + extensionBound(G, u) <= best) {
+  if (curVal + extensionBound(G, u, best == kNone ? kNone : best - curVal) <= best) {
     leave(d, su);
     return;
   }
@@ -868,7 +1034,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
     return -1;
   enter(d, su);
   int found = -1;
-  if (curVal + extensionBound(G, u) >= target) {
+  if (curVal + extensionBound(G, u, target - curVal - 1) >= target) {
     bool terminal = true;
     for (int k = adj.start[su]; k < adj.start[su + 1] && found < 0; k++) {
       const int t = adj.to[static_cast<size_t>(k)];
