@@ -67,13 +67,13 @@ struct PathData {
   std::vector<int> exitStart, exitTo, exitW;
   // Components of at most 64 vertices also get bit masks over their members
   // (bit i: members[first[c] + i]): each vertex's own bit (0 in a larger
-  // component), its successors and predecessors in the component, and its
-  // edges from the component, heaviest first; the path's vertices per
-  // component.
+  // component), its successors and predecessors in the component, and the
+  // edges into it from the component, heaviest first (the bit each comes
+  // from, its weight); and the path's vertices, per component.
   std::vector<uint64_t> bit, succMask, predMask;
   std::vector<int> inStart;
-  std::vector<uint64_t> inBit;
-  std::vector<long long> inW;
+  std::vector<unsigned char> inFrom;  // bit of the edge's start
+  std::vector<int> inW;
   std::vector<uint64_t> onPath;
   long long chainTries = 0, chainCuts = 0;  // of chainBound, since the last change
 };
@@ -493,7 +493,7 @@ void buildSteps(Graph G) {
   for (size_t t = 1; t <= V; t++)
     d.inStart[t] += d.inStart[t - 1];
   const size_t edges = static_cast<size_t>(d.inStart[V]);
-  d.inBit.assign(edges, 0);
+  d.inFrom.assign(edges, 0);
   d.inW.assign(edges, 0);
   std::vector<int> fill(d.inStart.begin(), d.inStart.end() - 1);
   for (size_t x = 0; x < V; x++)
@@ -501,21 +501,21 @@ void buildSteps(Graph G) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
       if (d.comp[t] == d.comp[x] && d.bit[t] != 0) {
         const size_t at = static_cast<size_t>(fill[t]++);
-        d.inBit[at] = d.bit[x];
+        d.inFrom[at] = static_cast<unsigned char>(std::countr_zero(d.bit[x]));
         d.inW[at] = adj.wt[static_cast<size_t>(k)];
       }
     }
   // Heaviest edge first: the first one from the region gives its in-max.
-  std::vector<std::pair<long long, uint64_t>> in;
+  std::vector<std::pair<int, unsigned char>> in;
   for (size_t t = 0; t < V; t++) {
     const size_t lo = static_cast<size_t>(d.inStart[t]), hi = static_cast<size_t>(d.inStart[t + 1]);
     in.clear();
     for (size_t i = lo; i < hi; i++)
-      in.emplace_back(-d.inW[i], d.inBit[i]);
-    std::sort(in.begin(), in.end());
+      in.emplace_back(d.inW[i], d.inFrom[i]);
+    std::sort(in.begin(), in.end(), [](const auto &a, const auto &b) { return a > b; });
     for (size_t i = lo; i < hi; i++) {
-      d.inW[i] = -in[i - lo].first;
-      d.inBit[i] = in[i - lo].second;
+      d.inW[i] = in[i - lo].first;
+      d.inFrom[i] = in[i - lo].second;
     }
   }
 }
@@ -695,10 +695,9 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
     const size_t t = static_cast<size_t>(mem[b]);
     long long need = 0;
     for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
-      const uint64_t from = d.inBit[static_cast<size_t>(i)];
-      if ((from & region) != 0)
-        need = std::max(need,
-                        d.inW[static_cast<size_t>(i)] + G->tab[t].wt - y[std::countr_zero(from)]);
+      const int from = d.inFrom[static_cast<size_t>(i)];
+      if ((region >> from & 1) != 0)
+        need = std::max(need, d.inW[static_cast<size_t>(i)] + G->tab[t].wt - y[from]);
     }
     z[b] = need;
     total += need;
@@ -800,7 +799,7 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
     const size_t t = static_cast<size_t>(mem[b]);
     long long in = kNone;
     for (int i = d.inStart[t];; i++)
-      if ((d.inBit[static_cast<size_t>(i)] & region) != 0) {
+      if ((region >> d.inFrom[static_cast<size_t>(i)] & 1) != 0) {
         in = d.inW[static_cast<size_t>(i)];
         break;
       }
