@@ -45,6 +45,7 @@ struct Successors {
 struct PathData {
   bool ready = false;
   bool settled = false;              // settleSmall has run
+  bool stepsBuilt = false;           // buildSteps has run
   std::vector<int> first, members;   // vertices by component: members[first[c]..first[c+1])
   std::vector<int> comp;             // component id; sinks first
   std::vector<long long> gain;       // largest positive gain of entering each vertex
@@ -55,11 +56,27 @@ struct PathData {
   std::vector<unsigned char> visited;
   std::vector<unsigned> mark;  // region membership, by `stamp`
   unsigned stamp = 0;
-  std::vector<long long> inMax;                  // largest edge into each region vertex
-  std::vector<int> inCount;                      // edges into each region vertex
-  std::vector<unsigned char> moves;              // a region vertex has a step onwards
-  std::vector<int> region;                       // vertices of the current region
-  std::vector<std::pair<long long, int>> order;  // children of each level, by promise
+  std::vector<long long> inMax;      // largest edge into each region vertex
+  std::vector<int> inCount;          // edges into each region vertex
+  std::vector<unsigned char> moves;  // a region vertex has a step onwards
+  std::vector<int> region;           // vertices of the current region
+  // Per vertex, fixed for the graph: its successors in its own component by
+  // promise (weight of the step plus that of the vertex entered, highest
+  // first, then by index), and its edges out of the component by index.
+  std::vector<int> stepStart, stepTo;
+  std::vector<long long> stepGain;
+  std::vector<int> exitStart, exitTo, exitW;
+  // Components of at most 64 vertices also get bit masks over their members
+  // (bit i: members[first[c] + i]): each vertex's own bit (0 in a larger
+  // component), its successors and predecessors in the component, and the
+  // edges into it from the component, heaviest first (the bit each comes
+  // from, its weight); and the path's vertices, per component.
+  std::vector<uint64_t> bit, succMask, predMask;
+  std::vector<int> inStart;
+  std::vector<unsigned char> inFrom;  // bit of the edge's start
+  std::vector<int> inW;
+  std::vector<uint64_t> onPath;
+  long long chainTries = 0, chainCuts = 0;  // of chainBound, since the last change
 };
 
 struct graph {
@@ -636,6 +653,88 @@ int components(int V, const Successors &adj, std::vector<int> &comp) {
   return count;
 }
 
+constexpr int kMaskMax = 64;  // largest component searched with bit masks
+
+// Builds the per-vertex step lists and, for components of at most kMaskMax
+// vertices, the bit masks (see PathData). Needs comp, first and members.
+void buildSteps(Graph G) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t V = static_cast<size_t>(G->V);
+  const size_t count = d.first.size() - 1;
+  d.bit.assign(V, 0);
+  for (size_t c = 0; c < count; c++) {
+    const int lo = d.first[c], hi = d.first[c + 1];
+    if (hi - lo <= kMaskMax)
+      for (int i = lo; i < hi; i++)
+        d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
+  }
+  d.onPath.assign(count, 0);
+  d.chainTries = d.chainCuts = 0;
+  d.succMask.assign(V, 0);
+  d.predMask.assign(V, 0);
+  d.stepStart.assign(V + 1, 0);
+  d.exitStart.assign(V + 1, 0);
+  d.inStart.assign(V + 1, 0);
+  d.stepTo.clear();
+  d.stepGain.clear();
+  d.exitTo.clear();
+  d.exitW.clear();
+  std::vector<std::pair<long long, int>> order;
+  for (size_t x = 0; x < V; x++) {
+    order.clear();
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      const int w = adj.wt[static_cast<size_t>(k)];
+      if (d.comp[t] != d.comp[x]) {
+        d.exitTo.push_back(static_cast<int>(t));
+        d.exitW.push_back(w);
+      } else {
+        order.emplace_back(-(static_cast<long long>(w) + G->tab[t].wt), k);
+        d.succMask[x] |= d.bit[t];
+        d.predMask[t] |= d.bit[x];
+        if (d.bit[t] != 0)
+          d.inStart[t + 1]++;
+      }
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto &o : order) {
+      d.stepTo.push_back(adj.to[static_cast<size_t>(o.second)]);
+      d.stepGain.push_back(-o.first);
+    }
+    d.stepStart[x + 1] = static_cast<int>(d.stepTo.size());
+    d.exitStart[x + 1] = static_cast<int>(d.exitTo.size());
+  }
+  for (size_t t = 1; t <= V; t++)
+    d.inStart[t] += d.inStart[t - 1];
+  const size_t edges = static_cast<size_t>(d.inStart[V]);
+  d.inFrom.assign(edges, 0);
+  d.inW.assign(edges, 0);
+  std::vector<int> fill(d.inStart.begin(), d.inStart.end() - 1);
+  for (size_t x = 0; x < V; x++)
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      if (d.comp[t] == d.comp[x] && d.bit[t] != 0) {
+        const size_t at = static_cast<size_t>(fill[t]++);
+        d.inFrom[at] = static_cast<unsigned char>(std::countr_zero(d.bit[x]));
+        d.inW[at] = adj.wt[static_cast<size_t>(k)];
+      }
+    }
+  // Heaviest edge first: the first one from the region gives its in-max.
+  std::vector<std::pair<int, unsigned char>> in;
+  for (size_t t = 0; t < V; t++) {
+    const size_t lo = static_cast<size_t>(d.inStart[t]), hi = static_cast<size_t>(d.inStart[t + 1]);
+    in.clear();
+    for (size_t i = lo; i < hi; i++)
+      in.emplace_back(d.inW[i], d.inFrom[i]);
+    std::sort(in.begin(), in.end(), [](const auto &a, const auto &b) { return a > b; });
+    for (size_t i = lo; i < hi; i++) {
+      d.inW[i] = in[i - lo].first;
+      d.inFrom[i] = in[i - lo].second;
+    }
+  }
+}
+
 // Builds the search's derived data when the matrix has changed: components,
 // the gain of entering each vertex (its weight plus its heaviest incoming
 // edge, if positive), and ubFrom[v], a bound on any maximal path from v: its
@@ -699,7 +798,10 @@ void preparePaths(Graph G) {
   d.moves.assign(V, 0);
   d.region.clear();
   d.region.reserve(V);
-  d.order.clear();
+  // The per-edge lists of the search proper are built by the first search
+  // that needs them: a graph whose bounds already settle every call, such as
+  // one without a path worth more than 0, never pays their memory.
+  d.stepsBuilt = false;
   d.settled = false;
   d.ready = true;
 }
@@ -713,9 +815,259 @@ void preparePaths(Graph G) {
 // or R, the path must end in R or at u, so a vertex of R that is a successor
 // of all the others and of u will be entered: its gain counts even when
 // negative. The smaller of two sums is returned: the gains of the vertices
-// entered, or the best step onwards of each vertex that may take one.
-long long extensionBound(Graph G, int u) {
+// entered, or the best step onwards of each vertex that may take one. The
+// caller cuts the branch when the bound is at most `limit` (kNone: never);
+// in components searched with masks, costlier bounds are added only while
+// the bound found so far is above it.
+// A third bound, for the mask search: the vertices the extension enters lie
+// in R, and once it leaves a strongly connected piece of the subgraph on R it
+// never returns there. So it passes the pieces along one chain of the
+// condensation, entering each vertex at most once (gainAt, by bit) and
+// leaving the component at most once, at the end (exitAt, by bit, kNone if
+// no edge leaves from there). The pieces come out of an iterative Tarjan
+// search sinks first, so each chain value is ready before its predecessors'.
+long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
+                     const long long *exitAt, const long long *gainAt) {
+  int index[kMaskMax], low[kMaskMax], piece[kMaskMax], stack[kMaskMax], call[kMaskMax];
+  uint64_t pending[kMaskMax];
+  long long chain[kMaskMax];
+  int counter = 0, pieces = 0, sp = 0, cp = 0;
+  uint64_t seen = 0, onStack = 0;
+  auto open = [&](int b) {
+    index[b] = low[b] = counter++;
+    seen |= uint64_t{1} << b;
+    onStack |= uint64_t{1} << b;
+    stack[sp++] = b;
+    pending[b] = d.succMask[static_cast<size_t>(mem[b])] & reach;
+    call[cp++] = b;
+  };
+  for (uint64_t r = reach; r != 0; r &= r - 1) {
+    const int root = std::countr_zero(r);
+    if ((seen >> root & 1) != 0)
+      continue;
+    open(root);
+    while (cp > 0) {
+      const int v = call[cp - 1];
+      if (pending[v] != 0) {
+        const int w = std::countr_zero(pending[v]);
+        pending[v] &= pending[v] - 1;
+        if ((seen >> w & 1) == 0)
+          open(w);
+        else if ((onStack >> w & 1) != 0)
+          low[v] = std::min(low[v], index[w]);
+        continue;
+      }
+      if (low[v] == index[v]) {
+        uint64_t members = 0;
+        int x;
+        do {
+          x = stack[--sp];
+          members |= uint64_t{1} << x;
+        } while (x != v);
+        onStack &= ~members;
+        long long own = 0, after = 0;
+        for (uint64_t m = members; m != 0; m &= m - 1) {
+          const int y = std::countr_zero(m);
+          own += gainAt[y];
+          after = std::max(after, exitAt[y]);
+          for (uint64_t s = d.succMask[static_cast<size_t>(mem[y])] & reach & ~members; s != 0;
+               s &= s - 1)
+            after = std::max(after, chain[piece[std::countr_zero(s)]]);
+        }
+        for (uint64_t m = members; m != 0; m &= m - 1)
+          piece[std::countr_zero(m)] = pieces;
+        chain[pieces++] = own + after;
+      }
+      cp--;
+      if (cp > 0)
+        low[call[cp - 1]] = std::min(low[call[cp - 1]], low[v]);
+    }
+  }
+  const int ub = std::countr_zero(self);
+  long long best = std::max(0LL, exitAt[ub]);
+  for (uint64_t s = d.succMask[static_cast<size_t>(mem[ub])] & reach; s != 0; s &= s - 1)
+    best = std::max(best, chain[piece[std::countr_zero(s)]]);
+  return best;
+}
+
+// A bound for the mask search from the assignment relaxation: every step of
+// the extension, from p to t, uses p's only step onwards and t's only way
+// in, and is worth at most stepGain (or, leaving the component, w + cap, by
+// one step at most). So for any y (by vertex of R and u) and z (by vertex
+// of R, and zx for the step out) that are at least 0 and cover every such
+// step (y[p] + z[t] at least its worth), their sum is a bound; when no step
+// leaves the component the last vertex takes none, and the least y can be
+// left out. y starts at half of each vertex's best step (stepAt); z is then
+// the least that covers, and y again the least that covers given z.
+long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bool leaves,
+                    const long long *exitAt, const long long *stepAt) {
+  const PathData &d = G->paths;
+  long long y[kMaskMax], z[kMaskMax];
+  for (uint64_t f = region; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    y[b] = stepAt[b] / 2;
+  }
+  long long total = 0;
+  for (uint64_t f = reach; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t t = static_cast<size_t>(mem[b]);
+    long long need = 0;
+    for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
+      const int from = d.inFrom[static_cast<size_t>(i)];
+      if ((region >> from & 1) != 0)
+        need = std::max(need, d.inW[static_cast<size_t>(i)] + G->tab[t].wt - y[from]);
+    }
+    z[b] = need;
+    total += need;
+  }
+  long long zx = 0;
+  if (leaves)
+    for (uint64_t f = region; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      if (exitAt[b] != kNone)
+        zx = std::max(zx, exitAt[b] - y[b]);
+    }
+  total += zx;
+  long long least = LLONG_MAX;
+  for (uint64_t f = region; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t x = static_cast<size_t>(mem[b]);
+    long long need = exitAt[b] == kNone ? 0 : std::max(0LL, exitAt[b] - zx);
+    for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
+      const uint64_t tb = d.bit[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])];
+      if ((tb & reach) != 0)
+        need = std::max(need, d.stepGain[static_cast<size_t>(k)] - z[std::countr_zero(tb)]);
+    }
+    total += need;
+    least = std::min(least, need);
+  }
+  return leaves ? total : total - least;
+}
+
+// Whether to try chainBound at this node: always while it cuts at least one
+// node in six it is tried at, otherwise at every sixteenth try, so that its
+// rate stays known. The choice only changes how soon a branch is cut, never
+// what is found.
+bool chainWorthTrying(PathData &d) {
+  const long long n = d.chainTries++;
+  return n < 64 || 6 * d.chainCuts >= n || (n & 15) == 0;
+}
+
+// extensionBound for a vertex of a component of at most kMaskMax vertices:
+// the same two sums, from bit masks, then dualBound and chainBound if need
+// be. The region is a closure of successor masks; a vertex's best step into
+// the region is the first of its successors by promise that lies there, and
+// the in-max of a region vertex the first of its incoming edges by weight
+// that comes from the region or u.
+long long extensionBoundMask(Graph G, int u, long long limit) {
+  const PathData &d = G->paths;
+  const size_t su = static_cast<size_t>(u);
+  const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[su])];
+  const uint64_t avail = ~d.onPath[static_cast<size_t>(d.comp[su])];
+  uint64_t reach = d.succMask[su] & avail, frontier = reach;
+  while (frontier != 0) {
+    uint64_t next = 0;
+    for (uint64_t f = frontier; f != 0; f &= f - 1)
+      next |= d.succMask[static_cast<size_t>(mem[std::countr_zero(f)])];
+    frontier = next & avail & ~reach;
+    reach |= frontier;
+  }
+  const uint64_t region = reach | d.bit[su];
+  long long exitBest = kNone;
+  long long outSum = 0;
+  long long minStep = LLONG_MAX;
+  uint64_t moving = 0;         // region vertices with a step onwards
+  long long exitAt[kMaskMax];  // best step out of the component, by bit
+  long long gainAt[kMaskMax];  // largest positive gain of entering, by bit
+  long long stepAt[kMaskMax];  // best step onwards, at least 0, by bit
+  for (uint64_t f = region; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t x = static_cast<size_t>(mem[b]);
+    long long step = 0;
+    exitAt[b] = kNone;
+    bool moves = false;
+    for (int k = d.exitStart[x]; k < d.exitStart[x + 1]; k++) {
+      const long long gone = d.exitW[static_cast<size_t>(k)] +
+                             d.cap[static_cast<size_t>(d.exitTo[static_cast<size_t>(k)])];
+      exitBest = std::max(exitBest, gone);
+      exitAt[b] = std::max(exitAt[b], gone);
+      step = std::max(step, gone);
+      moves = true;
+    }
+    if ((d.succMask[x] & reach) != 0) {
+      moves = true;
+      for (int k = d.stepStart[x];; k++)
+        if ((d.bit[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])] & reach) != 0) {
+          step = std::max(step, d.stepGain[static_cast<size_t>(k)]);
+          break;
+        }
+    }
+    if (moves)
+      moving |= f & (~f + 1);
+    stepAt[b] = step;
+    outSum += step;
+    minStep = std::min(minStep, step);
+  }
+  if (exitBest == kNone)
+    outSum -= minStep;
+  const int others = std::popcount(reach);
+  long long sum = 0, deadEnd = kNone;
+  for (uint64_t f = reach; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t t = static_cast<size_t>(mem[b]);
+    long long in = kNone;
+    for (int i = d.inStart[t];; i++)
+      if ((region >> d.inFrom[static_cast<size_t>(i)] & 1) != 0) {
+        in = d.inW[static_cast<size_t>(i)];
+        break;
+      }
+    long long g = G->tab[t].wt + in;
+    gainAt[b] = std::max(g, 0LL);
+    if (exitBest != kNone || std::popcount(d.predMask[t] & region) != others)
+      g = std::max(g, 0LL);
+    if ((moving & f & (~f + 1)) != 0)
+      sum += g;
+    else
+      deadEnd = std::max(deadEnd, g);
+  }
+  if (deadEnd != kNone)
+    sum += deadEnd;
+  if (exitBest > 0)
+    sum += exitBest;
+  long long best = std::min(sum, outSum);
+  if (best <= limit)
+    return best;
+  PathData &m = G->paths;
+  // The dual bound is seldom more than a little below the others: it is
+  // tried only when they miss the cut by at most an eighth.
+  if (limit != kNone && best - limit <= best / 8) {
+    best = std::min(best, dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt));
+    if (best <= limit)
+      return best;
+  }
+  if (limit != kNone && chainWorthTrying(m)) {
+    best = std::min(best, chainBound(d, mem, reach, d.bit[su], exitAt, gainAt));
+    if (best <= limit)
+      m.chainCuts++;
+  }
+  return best;
+}
+
+// Marks `u` on or off the current path.
+void enter(PathData &d, size_t u) {
+  d.visited[u] = 1;
+  d.onPath[static_cast<size_t>(d.comp[u])] |= d.bit[u];
+}
+
+void leave(PathData &d, size_t u) {
+  d.visited[u] = 0;
+  d.onPath[static_cast<size_t>(d.comp[u])] &= ~d.bit[u];
+}
+
+long long extensionBound(Graph G, int u, long long limit) {
   PathData &d = G->paths;
+  if (d.bit[static_cast<size_t>(u)] != 0)
+    return extensionBoundMask(G, u, limit);
   const Successors &adj = G->succ;
   const int cu = d.comp[static_cast<size_t>(u)];
   if (++d.stamp == 0) {
@@ -795,43 +1147,35 @@ bool beats(Graph G, int t, long long floor);
 // it enters.
 void bestValueR(Graph G, int u, long long curVal, long long &best) {
   PathData &d = G->paths;
-  const Successors &adj = G->succ;
   const size_t su = static_cast<size_t>(u);
   if (curVal + d.ubFrom[su] - G->tab[su].wt <= best)
     return;
-  d.visited[su] = 1;
-  if (curVal + extensionBound(G, u) <= best) {
-    d.visited[su] = 0;
+  enter(d, su);
+  if (curVal + extensionBound(G, u, best == kNone ? kNone : best - curVal) <= best) {
+    leave(d, su);
     return;
   }
   bool terminal = true;
-  const size_t from = d.order.size();
-  for (int k = adj.start[su]; k < adj.start[su + 1]; k++) {
-    const int t = adj.to[static_cast<size_t>(k)];
+  for (int k = d.exitStart[su]; k < d.exitStart[su + 1]; k++) {
+    const int t = d.exitTo[static_cast<size_t>(k)];
     const size_t st = static_cast<size_t>(t);
-    const long long w = adj.wt[static_cast<size_t>(k)];
-    if (d.comp[st] != d.comp[su]) {
-      terminal = false;
-      if (curVal + w + d.cap[st] <= best)
-        continue;
-      if (beats(G, t, best == kNone ? kNone : best - curVal - w))
-        best = curVal + w + d.best[st];
-    } else if (d.visited[st] == 0) {
-      terminal = false;
-      d.order.emplace_back(-(w + G->tab[st].wt), k);  // most promising first
-    }
+    const long long w = d.exitW[static_cast<size_t>(k)];
+    terminal = false;
+    if (curVal + w + d.cap[st] <= best)
+      continue;
+    if (beats(G, t, best == kNone ? kNone : best - curVal - w))
+      best = curVal + w + d.best[st];
   }
-  std::sort(d.order.begin() + static_cast<std::ptrdiff_t>(from), d.order.end());
-  for (size_t i = from; i < d.order.size(); i++) {
-    const int k = d.order[i].second;
-    const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-    bestValueR(G, static_cast<int>(t), curVal + G->tab[t].wt + adj.wt[static_cast<size_t>(k)],
-               best);
+  for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++) {  // most promising first
+    const size_t t = static_cast<size_t>(d.stepTo[static_cast<size_t>(k)]);
+    if (d.visited[t] != 0)
+      continue;
+    terminal = false;
+    bestValueR(G, static_cast<int>(t), curVal + d.stepGain[static_cast<size_t>(k)], best);
   }
-  d.order.resize(from);
   if (terminal && curVal > best)
     best = curVal;
-  d.visited[su] = 0;
+  leave(d, su);
 }
 
 // True when the best maximal path from `t` alone is worth more than `floor`;
@@ -905,9 +1249,9 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
   const size_t su = static_cast<size_t>(u);
   if (curVal + d.ubFrom[su] - G->tab[su].wt < target)
     return -1;
-  d.visited[su] = 1;
+  enter(d, su);
   int found = -1;
-  if (curVal + extensionBound(G, u) >= target) {
+  if (curVal + extensionBound(G, u, target - curVal - 1) >= target) {
     bool terminal = true;
     for (int k = adj.start[su]; k < adj.start[su + 1] && found < 0; k++) {
       const int t = adj.to[static_cast<size_t>(k)];
@@ -934,7 +1278,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
       found = curLen;
     }
   }
-  d.visited[su] = 0;
+  leave(d, su);
   return found;
 }
 
@@ -1051,6 +1395,10 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
     const size_t s = static_cast<size_t>(src);
     if (d.cap[s] <= val)
       return bestPath;
+    if (!d.stepsBuilt) {
+      buildSteps(G);
+      d.stepsBuilt = true;
+    }
     settleSmall(G);
     if (!beats(G, src, val))
       return bestPath;

@@ -272,3 +272,42 @@ TEST(LongestPath, ResultsIndependentOfCallOrderAndFollowInsertions) {
     }
   }
 }
+
+// Components of 63, 64 and 65 vertices, at the limit of the bit-mask search:
+// a cycle through the shuffled vertices with a few chords keeps the number of
+// simple paths small enough for the literal search. Some rounds add a tail
+// of small components behind it, so that steps leave the large one.
+TEST(LongestPath, MatchesReferenceOnComponentsAtTheMaskLimit) {
+  std::mt19937 rng(64);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int n : {63, 64, 65})
+    for (int round = 0; round < 4; round++) {
+      const int tail = round % 2 == 0 ? 0 : pick(1, 5);
+      const int V = n + tail;
+      std::vector<int> slot(static_cast<size_t>(V));
+      for (int i = 0; i < V; i++)
+        slot[static_cast<size_t>(i)] = i;
+      std::shuffle(slot.begin(), slot.end(), rng);
+      ref::Model m;
+      for (int i = 0; i < V; i++) {
+        m.names.push_back(std::string("c").append(std::to_string(i)));
+        m.weights.push_back(pick(-10, round < 2 ? 10 : 30));
+      }
+      auto edge = [&](int a, int b) {
+        const int w = pick(-10, 10);
+        m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
+                             m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])],
+                             w == 0 ? -1 : w});
+      };
+      for (int i = 0; i < n; i++)
+        edge(i, (i + 1) % n);
+      for (int c = pick(2, 5); c > 0; c--)
+        edge(pick(0, n - 1), pick(0, n - 1));
+      for (int i = n; i < V; i++)
+        edge(pick(0, i - 1), i);
+      m.rebuild();
+      Loaded g(m.text());
+      ASSERT_NE(g.G, nullptr);
+      expectSameSearches(m, g.G, {0, LLONG_MIN, 100});
+    }
+}
