@@ -826,6 +826,8 @@ void preparePaths(Graph G) {
 // leaving the component at most once, at the end (exitAt, by bit, kNone if
 // no edge leaves from there). The pieces come out of an iterative Tarjan
 // search sinks first, so each chain value is ready before its predecessors'.
+// One iterative Tarjan search, kept in one piece.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
                      const long long *exitAt, const long long *gainAt) {
   int index[kMaskMax], low[kMaskMax], piece[kMaskMax], stack[kMaskMax], call[kMaskMax];
@@ -959,6 +961,8 @@ bool chainWorthTrying(PathData &d) {
 // the region is the first of its successors by promise that lies there, and
 // the in-max of a region vertex the first of its incoming edges by weight
 // that comes from the region or u.
+// One pass per bound over the region, kept together.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 long long extensionBoundMask(Graph G, int u, long long limit) {
   const PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
