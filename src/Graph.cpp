@@ -735,6 +735,21 @@ void buildSteps(Graph G) {
   }
 }
 
+// The searches recurse once per vertex of the path they extend, so a graph
+// with a long simple path needs more than the usual 8 MB of stack. The main
+// thread's stack grows on demand up to the soft limit, which a process may
+// raise up to the hard one: raise it to what V levels can take.
+void reserveStack(int V) {
+  constexpr rlim_t kPerLevel = 1024;  // bytes; a level takes well under this
+  constexpr rlim_t kBase = rlim_t{8} << 20;
+  const rlim_t need = kBase + static_cast<rlim_t>(V) * kPerLevel;
+  struct rlimit lim {};
+  if (getrlimit(RLIMIT_STACK, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY || lim.rlim_cur >= need)
+    return;
+  lim.rlim_cur = (lim.rlim_max == RLIM_INFINITY || lim.rlim_max > need) ? need : lim.rlim_max;
+  setrlimit(RLIMIT_STACK, &lim);
+}
+
 // Builds the search's derived data when the matrix has changed: components,
 // the gain of entering each vertex (its weight plus its heaviest incoming
 // edge, if positive), and ubFrom[v], a bound on any maximal path from v: its
@@ -917,7 +932,8 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
     for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
       const int from = d.inFrom[static_cast<size_t>(i)];
       if ((region >> from & 1) != 0)
-        need = std::max(need, d.inW[static_cast<size_t>(i)] + G->tab[t].wt - y[from]);
+        need = std::max(
+            need, static_cast<long long>(d.inW[static_cast<size_t>(i)]) + G->tab[t].wt - y[from]);
     }
     z[b] = need;
     total += need;
@@ -1401,6 +1417,7 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
       return bestPath;
     if (!d.stepsBuilt) {
       buildSteps(G);
+      reserveStack(G->V);
       d.stepsBuilt = true;
     }
     settleSmall(G);

@@ -1,6 +1,7 @@
 // End to end: runs the built graphreport on fixture files and checks its
 // standard output byte for byte, its exit status, and a silent standard error.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +37,8 @@ std::string drain(int fd) {
 
 // Runs the program with `args` after its name; stdout and stderr go to
 // temporary files so that a large output cannot block the child.
-Outcome runProgram(const std::vector<std::string> &args) {
+// `stackSoftLimit`, when not 0, lowers the child's soft stack limit first.
+Outcome runProgram(const std::vector<std::string> &args, rlim_t stackSoftLimit = 0) {
   char outName[] = "/tmp/graphreport-out-XXXXXX";
   char errName[] = "/tmp/graphreport-err-XXXXXX";
   int out = mkstemp(outName);
@@ -46,6 +48,12 @@ Outcome runProgram(const std::vector<std::string> &args) {
   if (pid == 0) {
     dup2(out, 1);
     dup2(err, 2);
+    if (stackSoftLimit != 0) {
+      struct rlimit lim {};
+      getrlimit(RLIMIT_STACK, &lim);
+      lim.rlim_cur = stackSoftLimit;
+      setrlimit(RLIMIT_STACK, &lim);
+    }
     std::vector<char *> argv{const_cast<char *>(GRAPHREPORT_BIN)};
     for (const std::string &a : args)
       argv.push_back(const_cast<char *>(a.c_str()));
@@ -261,6 +269,50 @@ TEST(EndToEndReport, MatchesReferenceOnRandomGraphs) {
     EXPECT_EQ(r.err, "");
   }
   unlink(name);
+}
+
+// A best path as long as the graph: a cycle of 6,000 vertices. The searches
+// recurse once per vertex of the path, far beyond a small stack; the program
+// must make room rather than crash.
+TEST(EndToEndGenerated, PathLongerThanTheStackAllows) {
+  const int V = 6000;
+  auto name = [](int i) { return std::string(1, 'v').append(std::to_string(i)); };
+  std::string text = std::to_string(V);
+  text += '\n';
+  std::string want = "Diameter: ";
+  want += std::to_string(V - 1);
+  want += "\n\nLength of maximum-weight simple path: ";
+  want += std::to_string(2 * V - 1);
+  want += "\n\nA maximum-weight simple path: \n";
+  for (int i = 0; i < V; i++) {
+    text += 'v';
+    text += std::to_string(i);
+    text += " 1\n";
+  }
+  for (int i = 0; i < V; i++) {
+    const std::string a = name(i), b = name((i + 1) % V);
+    text += a;
+    text += ' ';
+    text += b;
+    text += " 1\n";
+    if (i < V - 1) {
+      want += '(';
+      want += a;
+      want += " - ";
+      want += b;
+      want += ") \n";
+    }
+  }
+  char path[] = "/tmp/graphreport-cycle-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  Outcome r = runProgram({path}, rlim_t{256} << 10);
+  unlink(path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out == want) << "the report differs; " << r.out.size() << " bytes written";
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
