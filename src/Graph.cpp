@@ -845,9 +845,10 @@ void preparePaths(Graph G) {
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
                      const long long *exitAt, const long long *gainAt) {
-  int index[kMaskMax], low[kMaskMax], piece[kMaskMax], stack[kMaskMax], call[kMaskMax];
+  int index[kMaskMax], low[kMaskMax], stack[kMaskMax], call[kMaskMax];
+  int piece[kMaskMax] = {};  // filled for every bit of `reach` before it is read
   uint64_t pending[kMaskMax];
-  long long chain[kMaskMax];
+  long long chain[kMaskMax] = {};
   int counter = 0, pieces = 0, sp = 0, cp = 0;
   uint64_t seen = 0, onStack = 0;
   auto open = [&](int b) {
