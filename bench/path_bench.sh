@@ -39,8 +39,8 @@ if [ "$mode" = table ]; then
   # Sizes at which the literal search needs about 10 s on this machine.
   sizes=("complete 12" "sparse 34" "positive 34" "dag 52" "grid 169")
   printf '| family | V | literal (s) | graphreport (s) | ratio | reports |\n|---|---|---|---|---|---|\n'
-  for spec in "${sizes[@]}"; do
-    set -- $spec
+  for row in "${sizes[@]}"; do
+    set -- $row
     "$build/path_gen" "$1" "$2" "$seed" >"$work/g.txt"
     v=$(head -n 1 "$work/g.txt")
     lit=$(median "$lit_reps" "$work/g.txt" "$build/literal_path" "$work/lit.out")
@@ -55,9 +55,9 @@ else
   # of graphreport takes more than 10 s or the cap is reached, then gives the
   # median time of the last size within.
   printf '| family | largest V within 10 s | graphreport (s) |\n|---|---|---|\n'
-  for spec in "complete 12 2 64" "sparse 34 2 400" "positive 34 2 400" "dag 52 x2 6656" \
+  for row in "complete 12 2 64" "sparse 34 2 400" "positive 34 2 400" "dag 52 x2 6656" \
     "grid 169 x2 6400"; do
-    set -- $spec
+    set -- $row
     family=$1 n=$2 step=$3 cap=$4 last=""
     while [ "$n" -le "$cap" ]; do
       "$build/path_gen" "$family" "$n" "$seed" >"$work/g.txt"

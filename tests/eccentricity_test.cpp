@@ -135,10 +135,10 @@ TEST(Eccentricity, FollowsChangesToTheGraph) {
 TEST(Eccentricity, MatchesReferenceOnLoadedRandomModels) {
   std::mt19937 rng(99);
   for (int round = 0; round < 400; round++) {
-    ref::RandomSpec spec;
-    spec.maxV = round % 2 == 0 ? 12 : 140;
-    spec.maxRecordsPerVertex = 1 + round % 6;
-    ref::Model m = ref::randomModel(rng, spec);
+    ref::RandomShape shape;
+    shape.maxV = round % 2 == 0 ? 12 : 140;
+    shape.maxRecordsPerVertex = 1 + round % 6;
+    ref::Model m = ref::randomModel(rng, shape);
     Graph G = loadFromString(m.text());
     ASSERT_NE(G, nullptr) << m.text();
     for (int v = m.V() - 1; v >= 0; v--)

@@ -197,11 +197,11 @@ void expectSameGraph(const std::string &text) {
 TEST(LoaderDifferential, RandomRenderingsOfRandomModels) {
   std::mt19937 rng(5150);
   for (int round = 0; round < 3000; round++) {
-    ref::RandomSpec spec;
-    spec.maxV = round % 3 == 0 ? 30 : 8;
-    spec.weightRange = round % 5 == 0 ? 2000000000 : 10;
-    spec.maxRecordsPerVertex = 1 + round % 5;
-    ref::Model m = ref::randomModel(rng, spec);
+    ref::RandomShape shape;
+    shape.maxV = round % 3 == 0 ? 30 : 8;
+    shape.weightRange = round % 5 == 0 ? 2000000000 : 10;
+    shape.maxRecordsPerVertex = 1 + round % 5;
+    ref::Model m = ref::randomModel(rng, shape);
     expectSameGraph(render(m, rng));
   }
 }

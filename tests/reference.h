@@ -60,7 +60,7 @@ struct Model {
   }
 };
 
-struct RandomSpec {
+struct RandomShape {
   int maxV = 8;
   int weightRange = 10;       // weights drawn from [-weightRange, weightRange]
   double negativeBias = 0.5;  // chance that a weight is negative
@@ -69,11 +69,11 @@ struct RandomSpec {
 
 // A random model: duplicate names, unknown names, self edges, repeated pairs
 // and weight-0 records all occur.
-inline Model randomModel(std::mt19937 &rng, const RandomSpec &spec = RandomSpec()) {
+inline Model randomModel(std::mt19937 &rng, const RandomShape &shape = RandomShape()) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto weight = [&]() {
-    int w = pick(0, spec.weightRange);
-    return std::bernoulli_distribution(spec.negativeBias)(rng) ? -w : w;
+    int w = pick(0, shape.weightRange);
+    return std::bernoulli_distribution(shape.negativeBias)(rng) ? -w : w;
   };
   // Built by appending: GCC 12 warns falsely (-Wrestrict) on "n" + std::string.
   auto nameOf = [](int k) {
@@ -82,13 +82,13 @@ inline Model randomModel(std::mt19937 &rng, const RandomSpec &spec = RandomSpec(
     return s;
   };
   Model m;
-  const int V = pick(0, spec.maxV);
+  const int V = pick(0, shape.maxV);
   const int pool = V + 2;  // names n0..n{V+1}: some repeat, some are never vertices
   for (int i = 0; i < V; i++) {
     m.names.push_back(nameOf(pick(0, pool - 1)));
     m.weights.push_back(weight());
   }
-  const int records = pick(0, spec.maxRecordsPerVertex * (V + 1));
+  const int records = pick(0, shape.maxRecordsPerVertex * (V + 1));
   for (int r = 0; r < records; r++) {
     std::string a = nameOf(pick(0, pool - 1));
     std::string b = nameOf(pick(0, pool - 1));

@@ -100,10 +100,10 @@ TEST(LongestPath, MatchesReferenceOnRandomGraphs) {
   std::mt19937 rng(4242);
   const long long entries[] = {0, LLONG_MIN, -3, 5, 40};
   for (int round = 0; round < 3000; round++) {
-    ref::RandomSpec spec;
-    spec.maxV = 9;
-    spec.negativeBias = (round % 4) * 0.25;
-    ref::Model m = ref::randomModel(rng, spec);
+    ref::RandomShape shape;
+    shape.maxV = 9;
+    shape.negativeBias = (round % 4) * 0.25;
+    ref::Model m = ref::randomModel(rng, shape);
     Loaded g(m.text());
     ASSERT_NE(g.G, nullptr) << m.text();
     for (int v = 0; v < m.V(); v++) {
@@ -146,6 +146,16 @@ void expectSameSearches(const ref::Model &m, Graph G, const std::vector<long lon
   }
 }
 
+// The indices 0 .. V-1 in a random order: vertex i of a built graph is given
+// index slot[i], so that structure does not follow index order.
+std::vector<int> shuffledSlots(int V, std::mt19937 &rng) {
+  std::vector<int> slot(static_cast<size_t>(V));
+  for (int i = 0; i < V; i++)
+    slot[static_cast<size_t>(i)] = i;
+  std::shuffle(slot.begin(), slot.end(), rng);
+  return slot;
+}
+
 // Small dense components of random graphs, linked by edges from earlier
 // blocks to later ones, with vertex indices shuffled: many components, so
 // the best path from a vertex entered across a boundary is reused often.
@@ -156,10 +166,7 @@ ref::Model blockModel(std::mt19937 &rng, int blocks, int weightRange) {
     for (int i = pick(1, 4); i > 0; i--)
       blockOf.push_back(b);
   const int V = static_cast<int>(blockOf.size());
-  std::vector<int> slot(static_cast<size_t>(V));
-  for (int i = 0; i < V; i++)
-    slot[static_cast<size_t>(i)] = i;
-  std::shuffle(slot.begin(), slot.end(), rng);
+  const std::vector<int> slot = shuffledSlots(V, rng);
   ref::Model m;
   for (int i = 0; i < V; i++) {
     m.names.push_back(std::string("b").append(std::to_string(i)));
@@ -216,12 +223,12 @@ TEST(LongestPath, MatchesReferenceAcrossComponentsAndTies) {
     expectSameSearches(m, g.G, {0, LLONG_MIN});
   }
   for (int round = 0; round < 1500; round++) {
-    ref::RandomSpec spec;
-    spec.maxV = 10;
-    spec.weightRange = 1 + round % 3;
-    spec.negativeBias = (round % 5) * 0.2;
-    spec.maxRecordsPerVertex = 1 + round % 4;
-    ref::Model m = ref::randomModel(rng, spec);
+    ref::RandomShape shape;
+    shape.maxV = 10;
+    shape.weightRange = 1 + round % 3;
+    shape.negativeBias = (round % 5) * 0.2;
+    shape.maxRecordsPerVertex = 1 + round % 4;
+    ref::Model m = ref::randomModel(rng, shape);
     Loaded g(m.text());
     ASSERT_NE(g.G, nullptr);
     expectSameSearches(m, g.G, {0});
@@ -232,11 +239,11 @@ TEST(LongestPath, MatchesReferenceAcrossComponentsAndTies) {
 TEST(LongestPath, MatchesReferenceWithExtremeWeights) {
   std::mt19937 rng(31);
   for (int round = 0; round < 300; round++) {
-    ref::RandomSpec spec;
-    spec.maxV = 8;
-    spec.weightRange = 2147483647;
-    spec.negativeBias = (round % 3) * 0.25;
-    ref::Model m = ref::randomModel(rng, spec);
+    ref::RandomShape shape;
+    shape.maxV = 8;
+    shape.weightRange = 2147483647;
+    shape.negativeBias = (round % 3) * 0.25;
+    ref::Model m = ref::randomModel(rng, shape);
     Loaded g(m.text());
     ASSERT_NE(g.G, nullptr);
     expectSameSearches(m, g.G, {0, LLONG_MIN, 3000000000LL});
@@ -250,7 +257,7 @@ TEST(LongestPath, ResultsIndependentOfCallOrderAndFollowInsertions) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int round = 0; round < 300; round++) {
     ref::Model m = round % 2 == 0 ? blockModel(rng, 2 + round % 5, 10)
-                                  : ref::randomModel(rng, ref::RandomSpec());
+                                  : ref::randomModel(rng, ref::RandomShape());
     if (m.V() == 0)
       continue;
     Loaded g(m.text());
@@ -284,10 +291,7 @@ TEST(LongestPath, MatchesReferenceOnComponentsAtTheMaskLimit) {
     for (int round = 0; round < 4; round++) {
       const int tail = round % 2 == 0 ? 0 : pick(1, 5);
       const int V = n + tail;
-      std::vector<int> slot(static_cast<size_t>(V));
-      for (int i = 0; i < V; i++)
-        slot[static_cast<size_t>(i)] = i;
-      std::shuffle(slot.begin(), slot.end(), rng);
+      const std::vector<int> slot = shuffledSlots(V, rng);
       ref::Model m;
       for (int i = 0; i < V; i++) {
         m.names.push_back(std::string("c").append(std::to_string(i)));
