@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,16 @@ struct binarysearchtree {
   link root;
   int N;
   link z;
+  // A copy of the tree's distinct keys as a perfect binary search tree laid
+  // out by levels (the children of position k at 2k and 2k + 1, position 0
+  // unused), its last positions filled with placeholders that sort after
+  // every key: built once many searches have run since the last insertion,
+  // empty otherwise. nodes[k] is the node at k (null for a placeholder),
+  // pres[k] its prefix, indexes[k] its index.
+  std::vector<uint64_t> pres;
+  std::vector<int> indexes;
+  std::vector<link> nodes;
+  int searches;  // searches since the last insertion
 };
 
 namespace {
@@ -160,6 +171,75 @@ int searchR(link h, const char *key, uint64_t pre, link z) {
   return searchR(c < 0 ? h->l : h->r, key, pre, z);
 }
 
+// Appends the nodes of the subtree `h` in key order.
+void inOrder(link h, link z, std::vector<link> &out) {
+  while (h != z) {
+    inOrder(h->l, z, out);
+    out.push_back(h);
+    h = h->r;
+  }
+}
+
+// Places the sorted nodes `sorted` into the level layout from position k on;
+// `next` is the next sorted node to place, placeholders after the last.
+void layOut(const std::vector<link> &sorted, size_t &next, size_t k, BST bst) {
+  if (k >= bst->nodes.size())
+    return;
+  layOut(sorted, next, 2 * k, bst);
+  if (next < sorted.size()) {
+    const link h = sorted[next++];
+    bst->nodes[k] = h;
+    bst->pres[k] = h->pre;
+    bst->indexes[k] = h->index;
+  }
+  layOut(sorted, next, 2 * k + 1, bst);
+}
+
+// Fills the level layout of the tree's keys. Throws std::bad_alloc.
+void buildLevels(BST bst) {
+  std::vector<link> sorted;
+  inOrder(bst->root, bst->z, sorted);
+  size_t size = 1;  // positions 1 .. size - 1 form a perfect tree
+  while (size <= sorted.size())
+    size *= 2;
+  bst->nodes.assign(size, nullptr);
+  bst->pres.assign(size, UINT64_MAX);
+  bst->indexes.assign(size, -1);
+  size_t next = 0;
+  layOut(sorted, next, 1, bst);
+}
+
+// True when the key at position k of the level layout sorts before `key`
+// (prefix `pre`); a placeholder never does.
+bool sortsBefore(const BST bst, size_t k, const char *key, uint64_t pre) {
+  const uint64_t kp = bst->pres[k];
+  if (kp != pre)
+    return kp < pre;
+  const link h = bst->nodes[k];
+  return h != nullptr && (pre & 0xff) != 0 && std::strcmp(h->key + 8, key + 8) < 0;
+}
+
+// Searches the level layout. Every search takes the same number of steps,
+// each to the child holding the greater or the smaller keys as an index
+// computed without a branch, so a search for random keys costs no
+// mispredicted jumps and the work after it need not wait for its end. The
+// last position whose key did not sort before `key` is the only one that
+// can hold it.
+int searchLevels(const BST bst, const char *key, uint64_t pre) {
+  const size_t n = bst->pres.size();
+  size_t k = 1;
+  while (k < n)
+    k = 2 * k + static_cast<size_t>(sortsBefore(bst, k, key, pre));  // Undo the trailing steps to the greater side and the last step to the
+  // smaller side before them.
+  k >>= static_cast<unsigned>(__builtin_ctzll(~static_cast<unsigned long long>(k))) + 1;
+  if (k == 0 || bst->pres[k] != pre)
+    return -1;
+  if ((pre & 0xff) == 0)  // the whole key is in the prefix
+    return bst->indexes[k];
+  const link h = bst->nodes[k];
+  return h != nullptr && compareKeys(key, pre, h) == 0 ? h->index : -1;
+}
+
 void deleteR(link r, link z) {
   if (r == z)
     return;
@@ -182,6 +262,7 @@ BST BSTinit() {
   if (bst == nullptr)
     outOfMemory();
   bst->N = 0;
+  bst->searches = 0;
   bst->z = nullptr;
   bst->root = bst->z;
   return bst;
@@ -205,10 +286,26 @@ int BSTcount(BST bst) {
 void BSTinsert(BST bst, const char *str, int i) {
   bst->root = insertR(bst->root, str, prefixOf(str), i, bst->z);
   bst->N++;
+  bst->pres.clear();
+  bst->searches = 0;
 }
 
 int BSTsearch(BST bst, const char *key) {
   if (BSTempty(bst))
     return -1;
-  return searchR(bst->root, key, prefixOf(key), bst->z);
+  const uint64_t pre = prefixOf(key);
+  if (!bst->pres.empty())
+    return searchLevels(bst, key, pre);
+  // The copy costs one pass over the tree: it is made once as many searches
+  // as the tree has keys have run since the last insertion, so it never costs
+  // more than those searches did.
+  if (++bst->searches > bst->N) {
+    try {
+      buildLevels(bst);
+      return searchLevels(bst, key, pre);
+    } catch (const std::bad_alloc &) {
+      outOfMemory();
+    }
+  }
+  return searchR(bst->root, key, pre, bst->z);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <climits>
@@ -286,12 +287,26 @@ const Successors &successors(Graph G) {
 // ---------------------------------------------------------------------------
 // Loader
 
+// Byte classes for the scanner's fast path.
+constexpr unsigned char kOther = 0, kSpace = 1, kDigit = 2, kEnd = 3;
+constexpr std::array<unsigned char, 256> kClass = [] {
+  std::array<unsigned char, 256> c{};
+  for (int b = 0; b < 256; b++) {
+    const bool space = b == ' ' || (b >= '\t' && b <= '\r');
+    c[static_cast<size_t>(b)] = b == 0                   ? kEnd
+                                : space                  ? kSpace
+                                : (b >= '0' && b <= '9') ? kDigit
+                                                         : kOther;
+  }
+  return c;
+}();
+
 // Reads the input as scanf's "%d" and "%s" would, from large blocks: tokens
 // are separated by any white space and an integer may be glued to what
 // follows it ("4C" is the integer 4, then the token "C").
 class Scanner {
  public:
-  explicit Scanner(FILE *f) : f_(f), buf_(kBlock) {}
+  explicit Scanner(FILE *f) : f_(f), buf_(kBlock + 1) {}
 
   enum class Num { kOk, kMissing, kOutOfRange };
 
@@ -354,6 +369,32 @@ class Scanner {
     return true;
   }
 
+  // Reads one edge record of the common form, "%s %s %d" with names of at
+  // most kMaxName bytes without NUL bytes and a weight of at most 9 digits,
+  // when it lies wholly in the current block. Returns false, having read
+  // nothing, for any other input: readName and readInt settle that.
+  bool readRecord(char (&name1)[kMaxName + 1], char (&name2)[kMaxName + 1], int &wt) {
+    // Every loop below stops at the NUL byte that follows the block.
+    const unsigned char *p = p_;
+    if (!fastName(p, name1) || !fastName(p, name2))
+      return false;
+    while (kClass[*p] == kSpace)
+      p++;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+      p++;
+    const unsigned char *digits = p;
+    int value = 0;
+    while (kClass[*p] == kDigit)
+      value = value * 10 + (*p++ - '0');
+    // A weight running into the block's end may go on in the next one.
+    if (p == digits || p - digits > 9 || p == e_)
+      return false;
+    wt = negative ? -value : value;
+    p_ = p;
+    return true;
+  }
+
   // True when reading stopped on a read error rather than the end of input.
   bool failed() const { return error_; }
 
@@ -361,6 +402,25 @@ class Scanner {
   static constexpr size_t kBlock = size_t{1} << 20;
 
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+  // readRecord's name: white space, then up to kMaxName bytes that are
+  // neither white space nor NUL, followed by white space.
+  static bool fastName(const unsigned char *&p, char (&name)[kMaxName + 1]) {
+    while (kClass[*p] == kSpace)
+      p++;
+    const unsigned char *q = p;
+    size_t n = 0;
+    for (; kClass[*q] == kOther || kClass[*q] == kDigit; q++) {
+      if (n == kMaxName)
+        return false;
+      name[n++] = static_cast<char>(*q);
+    }
+    if (n == 0 || kClass[*q] != kSpace)
+      return false;
+    name[n] = '\0';
+    p = q;
+    return true;
+  }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
   // The next byte, or -1 at the end of the input.
@@ -382,9 +442,10 @@ class Scanner {
   bool refill() {
     if (done_)
       return false;
-    const size_t n = std::fread(buf_.data(), 1, buf_.size(), f_);
+    const size_t n = std::fread(buf_.data(), 1, kBlock, f_);
     p_ = buf_.data();
     e_ = p_ + n;
+    buf_[n] = 0;  // stops readRecord's loops at the end of the block
     if (n == 0) {
       done_ = true;
       error_ = std::ferror(f_) != 0;
@@ -428,42 +489,72 @@ bool sameName(const char *a, const char *b) {
   return true;
 }
 
+// One edge record as read.
+struct Record {
+  char name1[kMaxName + 1];
+  char name2[kMaxName + 1];
+  int wt;
+};
+
+// Reads the next edge record into `r`. Returns 1 for a record, 0 at the first
+// incomplete one (the end of the edges), -1 when the input is malformed.
+int readRecord(Scanner &in, Record &r) {
+  if (in.readRecord(r.name1, r.name2, r.wt))
+    return 1;
+  size_t length = 0;
+  if (!in.readName(r.name1, length))
+    return 0;
+  if (length > kMaxName)
+    return -1;
+  if (!in.readName(r.name2, length))
+    return 0;
+  if (length > kMaxName)
+    return -1;
+  const Scanner::Num got = in.readInt(r.wt);
+  if (got == Scanner::Num::kOutOfRange)
+    return -1;
+  return got == Scanner::Num::kOk ? 1 : 0;
+}
+
 // Reads edge records up to the first incomplete one; false when the input is
 // malformed (an over-long name, a weight out of range, a read error).
+// Records are read in batches and their second names looked up one after the
+// other: the lookups do not depend on each other, so the processor can run
+// several at once. The edges are inserted in the order of the records.
 bool readEdges(Scanner &in, Graph G) {
-  char label1[kMaxName + 1];
-  char label2[kMaxName + 1];
+  constexpr int kBatch = 32;
+  Record batch[kBatch];
+  int id2[kBatch];
   // Edge records usually come grouped by the vertex they leave: the previous
   // record's first name and what it was found as are kept, since the index
   // does not change while the edges are read.
   char last1[kMaxName + 1];
   int lastId1 = 0;
   bool haveLast = false;
-  for (;;) {
-    size_t length = 0;
-    if (!in.readName(label1, length))
-      break;
-    if (length > kMaxName)
-      return false;
-    if (!in.readName(label2, length))
-      break;
-    if (length > kMaxName)
-      return false;
-    int wt = 0;
-    Scanner::Num got = in.readInt(wt);
-    if (got == Scanner::Num::kOutOfRange)
-      return false;
-    if (got != Scanner::Num::kOk)
-      break;
-    if (!haveLast || !sameName(label1, last1)) {
-      std::memcpy(last1, label1, sizeof last1);
-      lastId1 = BSTsearch(G->bst, label1);
-      haveLast = true;
+  for (bool more = true; more;) {
+    int n = 0;
+    while (n < kBatch) {
+      const int got = readRecord(in, batch[n]);
+      if (got < 0)
+        return false;
+      if (got == 0) {
+        more = false;
+        break;
+      }
+      n++;
     }
-    const int id1 = lastId1;
-    const int id2 = BSTsearch(G->bst, label2);
-    if (id1 >= 0 && id2 >= 0)
-      insertE(G, EDGEcreate(id1, id2, wt));
+    for (int i = 0; i < n; i++)
+      id2[i] = BSTsearch(G->bst, batch[i].name2);
+    for (int i = 0; i < n; i++) {
+      const Record &r = batch[i];
+      if (!haveLast || !sameName(r.name1, last1)) {
+        std::memcpy(last1, r.name1, sizeof last1);
+        lastId1 = BSTsearch(G->bst, r.name1);
+        haveLast = true;
+      }
+      if (lastId1 >= 0 && id2[i] >= 0)
+        insertE(G, EDGEcreate(lastId1, id2[i], r.wt));
+    }
   }
   return !in.failed();
 }

@@ -102,3 +102,43 @@ TEST(BST, ManyDuplicatesAmongSortedKeys) {
   EXPECT_EQ(BSTsearch(bst, "k"), -1);
   BSTfree(bst);
 }
+
+// Long runs of searches between insertions, against std::map: each phase
+// adds a few keys, then searches present and absent keys three times as
+// often as the index has keys. Sizes run across powers of two; stems of
+// 0xff bytes give keys whose first 8 bytes are all 0xff, the largest
+// possible prefix.
+TEST(BST, ManySearchesBetweenInsertionsMatchMap) {
+  std::mt19937 rng(1222);
+  const std::string stems[] = {"", "k", "abcdefgh", "\xff\xff\xff\xff\xff\xff\xff",
+                               "\xff\xff\xff\xff\xff\xff\xff\xff"};
+  std::uniform_int_distribution<int> len(0, 3), ch(0, 3), stem(0, 4);
+  auto randomKey = [&] {
+    std::string k = stems[stem(rng)];
+    for (int n = len(rng); n > 0; n--)
+      k.push_back("a\x01z\xff"[ch(rng)]);
+    return k;
+  };
+  for (int round = 0; round < 6; round++) {
+    BST bst = BSTinit();
+    std::map<std::string, int> first;
+    int inserted = 0;
+    for (int phase : {1, 1, 1, 4, 1, 8, 240, 1, 1, 300}) {
+      for (int i = 0; i < phase; i++) {
+        const std::string k = randomKey();
+        BSTinsert(bst, k.c_str(), inserted);
+        first.emplace(k, inserted);
+        inserted++;
+      }
+      for (int s = 0; s < 3 * inserted; s++) {
+        const std::string k = randomKey();
+        const auto it = first.find(k);
+        ASSERT_EQ(BSTsearch(bst, k.c_str()), it == first.end() ? -1 : it->second)
+            << "round " << round << ", " << inserted << " keys";
+      }
+      for (const auto &[k, i] : first)
+        ASSERT_EQ(BSTsearch(bst, k.c_str()), i);
+    }
+    BSTfree(bst);
+  }
+}
