@@ -5,6 +5,7 @@
 // the depth of its recursion, within O(log N).
 #include "BST.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -210,9 +211,8 @@ void buildLevels(BST bst) {
 }
 
 // True when the key at position k of the level layout sorts before `key`
-// (prefix `pre`); a placeholder never does.
-bool sortsBefore(const BST bst, size_t k, const char *key, uint64_t pre) {
-  const uint64_t kp = bst->pres[k];
+// (prefix `pre`), given `kp`, the prefix at k; a placeholder never does.
+bool sortsBefore(const BST bst, size_t k, uint64_t kp, const char *key, uint64_t pre) {
   if (kp != pre)
     return kp < pre;
   const link h = bst->nodes[k];
@@ -222,16 +222,27 @@ bool sortsBefore(const BST bst, size_t k, const char *key, uint64_t pre) {
 // Searches the level layout. Every search takes the same number of steps,
 // each to the child holding the greater or the smaller keys as an index
 // computed without a branch, so a search for random keys costs no
-// mispredicted jumps and the work after it need not wait for its end. The
-// last position whose key did not sort before `key` is the only one that
-// can hold it.
+// mispredicted jumps and the work after it need not wait for its end. Two
+// levels are taken at a time: the prefixes of a position and of both its
+// children (which lie side by side) are read at once, and the comparison at
+// the first picks which child's prefix the second compares. The last
+// position whose key did not sort before `key` is the only one that can
+// hold it.
 int searchLevels(const BST bst, const char *key, uint64_t pre) {
+  const uint64_t *pres = bst->pres.data();
   const size_t n = bst->pres.size();
   size_t k = 1;
-  while (k < n)
-    k = 2 * k + static_cast<size_t>(sortsBefore(bst, k, key, pre));  // Undo the trailing steps to the greater side and the last step to the
+  while (2 * k < n) {
+    const uint64_t here = pres[k], left = pres[2 * k], right = pres[2 * k + 1];
+    const bool greater = sortsBefore(bst, k, here, key, pre);
+    k = 2 * k + static_cast<size_t>(greater);
+    k = 2 * k + static_cast<size_t>(sortsBefore(bst, k, greater ? right : left, key, pre));
+  }
+  if (k < n)
+    k = 2 * k + static_cast<size_t>(sortsBefore(bst, k, pres[k], key, pre));
+  // Undo the trailing steps to the greater side and the last step to the
   // smaller side before them.
-  k >>= static_cast<unsigned>(__builtin_ctzll(~static_cast<unsigned long long>(k))) + 1;
+  k >>= std::countr_one(k) + 1;
   if (k == 0 || bst->pres[k] != pre)
     return -1;
   if ((pre & 0xff) == 0)  // the whole key is in the prefix

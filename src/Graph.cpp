@@ -306,7 +306,7 @@ constexpr std::array<unsigned char, 256> kClass = [] {
 // follows it ("4C" is the integer 4, then the token "C").
 class Scanner {
  public:
-  explicit Scanner(FILE *f) : f_(f), buf_(kBlock + 1) {}
+  explicit Scanner(FILE *f) : f_(f), buf_(kBlock + kPad, 0) {}
 
   enum class Num { kOk, kMissing, kOutOfRange };
 
@@ -370,28 +370,40 @@ class Scanner {
   }
 
   // Reads one edge record of the common form, "%s %s %d" with names of at
-  // most kMaxName bytes without NUL bytes and a weight of at most 9 digits,
-  // when it lies wholly in the current block. Returns false, having read
-  // nothing, for any other input: readName and readInt settle that.
-  bool readRecord(char (&name1)[kMaxName + 1], char (&name2)[kMaxName + 1], int &wt) {
-    // Every loop below stops at the NUL byte that follows the block.
+  // most kMaxName bytes without NUL or control bytes and a weight of at most
+  // 7 digits, when it lies wholly in the current block. Returns false, having
+  // read nothing, for any other input: readName and readInt settle that.
+  // Tokens are measured eight bytes at a time, so their varying lengths cost
+  // no mispredicted loop exits.
+  bool readRecord(char (&name1)[kMaxName + 1], size_t &length1, char (&name2)[kMaxName + 1],
+                  int &wt) {
+    if constexpr (std::endian::native != std::endian::little)
+      return false;
+    // The zero bytes after the block stop every scan below at its end.
     const unsigned char *p = p_;
-    if (!fastName(p, name1) || !fastName(p, name2))
+    size_t length2 = 0;
+    if (!fastName(p, name1, length1) || !fastName(p, name2, length2))
       return false;
     while (kClass[*p] == kSpace)
       p++;
     const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-      p++;
-    const unsigned char *digits = p;
-    int value = 0;
-    while (kClass[*p] == kDigit)
-      value = value * 10 + (*p++ - '0');
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    // Byte values minus '0': a digit becomes 0..9, any other byte above 9.
+    const uint64_t x = load8(p) ^ 0x3030303030303030;
+    const uint64_t other = (((x & 0x7f7f7f7f7f7f7f7f) + 0x7676767676767676) | x) & kHigh;
+    const int digits = std::countr_zero(other) / 8;  // 8 when no byte is another
     // A weight running into the block's end may go on in the next one.
-    if (p == digits || p - digits > 9 || p == e_)
+    if (digits == 0 || digits == 8 || p + digits == e_)
       return false;
+    // The digits, first digit in the lowest byte, moved to the top bytes of
+    // an eight-digit number with leading zeros, then combined in pairs.
+    uint64_t v = (x & ((uint64_t{1} << (8 * digits)) - 1)) << (8 * (8 - digits));
+    v = ((v & 0x0f0f0f0f0f0f0f0f) * 2561) >> 8;
+    v = ((v & 0x00ff00ff00ff00ff) * 6553601) >> 16;
+    v = ((v & 0x0000ffff0000ffff) * 42949672960001) >> 32;
+    const int value = static_cast<int>(v);
     wt = negative ? -value : value;
-    p_ = p;
+    p_ = p + digits;
     return true;
   }
 
@@ -400,25 +412,45 @@ class Scanner {
 
  private:
   static constexpr size_t kBlock = size_t{1} << 20;
+  // Zero bytes after the block's data, for readRecord's eight-byte reads.
+  static constexpr size_t kPad = 32;
 
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-  // readRecord's name: white space, then up to kMaxName bytes that are
-  // neither white space nor NUL, followed by white space.
-  static bool fastName(const unsigned char *&p, char (&name)[kMaxName + 1]) {
+  static constexpr uint64_t kHigh = 0x8080808080808080;
+
+  // Eight bytes from p, the first in the lowest byte on this machine.
+  static uint64_t load8(const unsigned char *p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+
+  // readRecord's name: white space, then 1 to kMaxName bytes above ' ',
+  // then a white space byte.
+  static bool fastName(const unsigned char *&p, char (&name)[kMaxName + 1], size_t &length) {
     while (kClass[*p] == kSpace)
       p++;
-    const unsigned char *q = p;
+    // The first byte at or below ' ' (white space, a control byte or the
+    // zero bytes after the block) ends the name: subtracting 0x21 from every
+    // byte sets the high bit of the first such byte, and of no byte before it.
     size_t n = 0;
-    for (; kClass[*q] == kOther || kClass[*q] == kDigit; q++) {
-      if (n == kMaxName)
+    for (;; n += 8) {
+      const uint64_t w = load8(p + n);
+      const uint64_t low = (w - 0x2121212121212121) & ~w & kHigh;
+      if (low != 0) {
+        n += static_cast<size_t>(std::countr_zero(low) / 8);
+        break;
+      }
+      if (n + 8 > kMaxName)
         return false;
-      name[n++] = static_cast<char>(*q);
     }
-    if (n == 0 || kClass[*q] != kSpace)
+    if (n == 0 || n > kMaxName || kClass[p[n]] != kSpace)
       return false;
+    std::memcpy(name, p, n < 16 ? 16 : kMaxName);  // past the name, bytes the NUL cuts off
     name[n] = '\0';
-    p = q;
+    length = n;
+    p += n;
     return true;
   }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
@@ -445,7 +477,7 @@ class Scanner {
     const size_t n = std::fread(buf_.data(), 1, kBlock, f_);
     p_ = buf_.data();
     e_ = p_ + n;
-    buf_[n] = 0;  // stops readRecord's loops at the end of the block
+    std::memset(buf_.data() + n, 0, kPad);  // ends readRecord's scans at the block's end
     if (n == 0) {
       done_ = true;
       error_ = std::ferror(f_) != 0;
@@ -479,33 +511,44 @@ bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
   return true;
 }
 
-bool sameName(const char *a, const char *b) {
-  for (size_t i = 0; i <= kMaxName; i++) {
-    if (a[i] != b[i])
-      return false;
-    if (a[i] == '\0')
-      return true;
+// Eight bytes from p as one number.
+uint64_t word(const char *p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// True when the names a and b, both of `n` bytes (at most kMaxName) held in
+// arrays of kMaxName + 1, are equal; compared a word at a time.
+bool sameName(const char (&a)[kMaxName + 1], const char (&b)[kMaxName + 1], size_t n) {
+  if (n < 8) {
+    const uint64_t mask = (uint64_t{1} << (8 * n)) - 1;
+    return ((word(a) ^ word(b)) & mask) == 0;
   }
-  return true;
+  // The last word ends at byte n, overlapping the ones before it.
+  const bool head = word(a) == word(b) && word(a + n - 8) == word(b + n - 8);
+  return n <= 16 ? head : head && word(a + 8) == word(b + 8);
 }
 
 // One edge record as read.
 struct Record {
   char name1[kMaxName + 1];
   char name2[kMaxName + 1];
+  size_t length1;  // of name1 as a string
   int wt;
 };
 
 // Reads the next edge record into `r`. Returns 1 for a record, 0 at the first
 // incomplete one (the end of the edges), -1 when the input is malformed.
 int readRecord(Scanner &in, Record &r) {
-  if (in.readRecord(r.name1, r.name2, r.wt))
+  if (in.readRecord(r.name1, r.length1, r.name2, r.wt))
     return 1;
   size_t length = 0;
   if (!in.readName(r.name1, length))
     return 0;
   if (length > kMaxName)
     return -1;
+  r.length1 = std::strlen(r.name1);  // a NUL byte may have cut the name
   if (!in.readName(r.name2, length))
     return 0;
   if (length > kMaxName)
@@ -529,6 +572,7 @@ bool readEdges(Scanner &in, Graph G) {
   // record's first name and what it was found as are kept, since the index
   // does not change while the edges are read.
   char last1[kMaxName + 1];
+  size_t lastLength1 = 0;
   int lastId1 = 0;
   bool haveLast = false;
   for (bool more = true; more;) {
@@ -547,8 +591,9 @@ bool readEdges(Scanner &in, Graph G) {
       id2[i] = BSTsearch(G->bst, batch[i].name2);
     for (int i = 0; i < n; i++) {
       const Record &r = batch[i];
-      if (!haveLast || !sameName(r.name1, last1)) {
+      if (!haveLast || r.length1 != lastLength1 || !sameName(r.name1, last1, r.length1)) {
         std::memcpy(last1, r.name1, sizeof last1);
+        lastLength1 = r.length1;
         lastId1 = BSTsearch(G->bst, r.name1);
         haveLast = true;
       }

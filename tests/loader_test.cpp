@@ -232,3 +232,43 @@ TEST(LoaderDifferential, TokensAcrossBlockBoundaries) {
     }
   }
 }
+
+// Names of every length around the word sizes the loader scans (1 to 22
+// bytes) drawn from bytes that end or do not end a token (control bytes,
+// signs, digits, bytes above 0x7f), and weights of 1 to 11 digits with signs
+// and leading zeros, some glued to the next name.
+TEST(LoaderDifferential, TokensOfEveryLengthAndByte) {
+  std::mt19937 rng(8642);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::string bytes("aZ09+-\x01\x1f\x7f\x80\xff", 11);
+  auto name = [&] {
+    std::string s;
+    for (int n = pick(1, 22); n > 0; n--)
+      s += bytes[static_cast<size_t>(pick(0, static_cast<int>(bytes.size()) - 1))];
+    return s;
+  };
+  auto weight = [&] {
+    std::string s = pick(0, 2) == 0 ? "-" : pick(0, 1) == 0 ? "+" : "";
+    for (int n = pick(1, 11); n > 0; n--)
+      s += static_cast<char>('0' + pick(0, 9));
+    return s;
+  };
+  for (int round = 0; round < 2000; round++) {
+    const int V = pick(1, 5);
+    std::vector<std::string> names;
+    std::string text = std::to_string(V) + "\n";
+    for (int i = 0; i < V; i++) {
+      names.push_back(name());
+      if (names.back().size() > 20 && pick(0, 3) != 0)
+        names.back().resize(20);
+      text += names.back() + " " + std::to_string(pick(-9, 9)) + "\n";
+    }
+    for (int e = pick(0, 12); e > 0; e--) {
+      auto known = [&] {
+        return pick(0, 5) == 0 ? name() : names[static_cast<size_t>(pick(0, V - 1))];
+      };
+      text += known() + " " + known() + " " + weight() + (pick(0, 4) == 0 ? "" : "\n");
+    }
+    expectSameGraph(text);
+  }
+}
