@@ -735,6 +735,7 @@ void bfs(Graph G, int first, int count, std::vector<int> &ecc) {
 //    is the path the enumeration keeps.
 
 constexpr long long kNone = LLONG_MIN;
+constexpr long long kLowest = -(1LL << 62);  // below the value of every path
 
 // Strongly connected components by an iterative Tarjan search. Ids follow the
 // order in which components complete, so an edge between two components
@@ -1550,7 +1551,12 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
     preparePaths(G);
     PathData &d = G->paths;
     const size_t s = static_cast<size_t>(src);
-    if (d.cap[s] <= val)
+    // Every path is worth more than kLowest (V * 2^32 is far below 2^62), and
+    // from every vertex there is a path: an entry value below it is beaten
+    // whatever it is, and is taken as kNone, so that the differences the
+    // bounds take from it cannot overflow.
+    const long long floor = val < kLowest ? kNone : val;
+    if (d.cap[s] <= floor)
       return bestPath;
     if (!d.stepsBuilt) {
       buildSteps(G);
@@ -1558,7 +1564,7 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
       d.stepsBuilt = true;
     }
     settleSmall(G);
-    if (!beats(G, src, val))
+    if (!beats(G, src, floor))
       return bestPath;
     const long long top = d.best[s];
     // The first best path, one component at a time.

@@ -209,6 +209,13 @@ TEST(LongestPath, MatchesReferenceOnBenchmarkFamilies) {
         Loaded g(m.text());
         ASSERT_NE(g.G, nullptr);
         expectSameSearches(m, g.G, {0, LLONG_MIN, 20});
+        // Entry values near the ends of the 64-bit range, each on a fresh
+        // graph (a search remembers what it has learnt): the differences
+        // the bounds take must not overflow.
+        for (long long entry : {LLONG_MIN + 1, -(1LL << 62), LLONG_MAX}) {
+          Loaded fresh(m.text());
+          expectSameSearches(m, fresh.G, {entry});
+        }
       }
 }
 
@@ -246,7 +253,7 @@ TEST(LongestPath, MatchesReferenceWithExtremeWeights) {
     ref::Model m = ref::randomModel(rng, shape);
     Loaded g(m.text());
     ASSERT_NE(g.G, nullptr);
-    expectSameSearches(m, g.G, {0, LLONG_MIN, 3000000000LL});
+    expectSameSearches(m, g.G, {0, LLONG_MIN, 3000000000LL, LLONG_MAX});
   }
 }
 
