@@ -532,10 +532,10 @@ bool sameName(const char (&a)[kMaxName + 1], const char (&b)[kMaxName + 1], size
 
 // One edge record as read.
 struct Record {
-  char name1[kMaxName + 1];
-  char name2[kMaxName + 1];
   size_t length1;  // of name1 as a string
   int wt;
+  char name1[kMaxName + 1];
+  char name2[kMaxName + 1];
 };
 
 // Reads the next edge record into `r`. Returns 1 for a record, 0 at the first
