@@ -77,6 +77,11 @@ struct PathData {
   std::vector<int> inW;
   std::vector<uint64_t> onPath;
   long long chainTries = 0, chainCuts = 0;  // of chainBound, since the last change
+  // Set by each bound that does not cut: for each successor t of the path's
+  // end in the region, a bound on what the path extended by that step can
+  // add after it (see childCaps). The search keeps those of each level on
+  // capStack while it explores the children.
+  std::vector<long long> childCap, capStack;
 };
 
 struct graph {
@@ -670,6 +675,8 @@ void buildSteps(Graph G) {
         d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
   }
   d.onPath.assign(count, 0);
+  d.childCap.assign(V, 0);
+  d.capStack.clear();
   d.chainTries = d.chainCuts = 0;
   d.succMask.assign(V, 0);
   d.predMask.assign(V, 0);
@@ -841,10 +848,12 @@ void preparePaths(Graph G) {
 // leaving the component at most once, at the end (exitAt, by bit, kNone if
 // no edge leaves from there). The pieces come out of an iterative Tarjan
 // search sinks first, so each chain value is ready before its predecessors'.
+// For each successor of u in the region, chainAt receives the value of the
+// best chain from its piece (its own gain included).
 // One iterative Tarjan search, kept in one piece.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
-                     const long long *exitAt, const long long *gainAt) {
+                     const long long *exitAt, const long long *gainAt, long long *chainAt) {
   int index[kMaskMax], low[kMaskMax], stack[kMaskMax], call[kMaskMax];
   int piece[kMaskMax] = {};  // filled for every bit of `reach` before it is read
   uint64_t pending[kMaskMax];
@@ -903,8 +912,11 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
   }
   const int ub = std::countr_zero(self);
   long long best = std::max(0LL, exitAt[ub]);
-  for (uint64_t s = d.succMask[static_cast<size_t>(mem[ub])] & reach; s != 0; s &= s - 1)
-    best = std::max(best, chain[piece[std::countr_zero(s)]]);
+  for (uint64_t s = d.succMask[static_cast<size_t>(mem[ub])] & reach; s != 0; s &= s - 1) {
+    const int b = std::countr_zero(s);
+    chainAt[b] = chain[piece[b]];
+    best = std::max(best, chainAt[b]);
+  }
   return best;
 }
 
@@ -916,11 +928,12 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
 // step (y[p] + z[t] at least its worth), their sum is a bound; when no step
 // leaves the component the last vertex takes none, and the least y can be
 // left out. y starts at half of each vertex's best step (stepAt); z is then
-// the least that covers, and y again the least that covers given z.
+// the least that covers, and y again the least that covers given z. The
+// cover found is left in y, z and zx.
 long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bool leaves,
-                    const long long *exitAt, const long long *stepAt) {
+                    const long long *exitAt, const long long *stepAt, long long *y, long long *z,
+                    long long &zx) {
   const PathData &d = G->paths;
-  long long y[kMaskMax], z[kMaskMax];
   for (uint64_t f = region; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     y[b] = stepAt[b] / 2;
@@ -939,7 +952,7 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
     z[b] = need;
     total += need;
   }
-  long long zx = 0;
+  zx = 0;
   if (leaves)
     for (uint64_t f = region; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
@@ -959,6 +972,7 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
     }
     total += need;
     least = std::min(least, need);
+    y[b] = need;
   }
   return leaves ? total : total - least;
 }
@@ -970,6 +984,25 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
 bool chainWorthTrying(PathData &d) {
   const long long n = d.chainTries++;
   return n < 64 || 6 * d.chainCuts >= n || (n & 15) == 0;
+}
+
+// Bounds for the children of a node that did not cut, from two covers of
+// its region's steps: each vertex entered at most at its gain (plus one step
+// out of the component), or each vertex of the region left by at most its
+// best step (`outRest`: that sum less u's own step). Either cover still
+// holds for the child that steps from u to t, with t's share taken off: what
+// follows that step is worth at most the cover less t's gain, or at most
+// outRest. A child whose step plus this cannot beat the best is skipped
+// before its region is built.
+void childCaps(uint64_t reach, uint64_t steps, long long exitBest, long long outRest,
+               const long long *gainAt, long long *caps) {
+  long long in = std::max(0LL, exitBest);
+  for (uint64_t f = reach; f != 0; f &= f - 1)
+    in += gainAt[std::countr_zero(f)];
+  for (uint64_t f = steps; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    caps[b] = std::min(outRest, in - gainAt[b]);
+  }
 }
 
 // extensionBound for a vertex of a component of at most kMaskMax vertices:
@@ -1059,17 +1092,41 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   if (best <= limit)
     return best;
   PathData &m = G->paths;
+  const uint64_t steps = d.succMask[su] & reach;
+  long long caps[kMaskMax];
+  childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
   // The dual bound is seldom more than a little below the others: it is
   // tried only when they miss the cut by at most an eighth.
   if (limit != kNone && best - limit <= best / 8) {
-    best = std::min(best, dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt));
+    long long y[kMaskMax], z[kMaskMax], zx = 0;
+    const long long dual =
+        dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
+    best = std::min(best, dual);
     if (best <= limit)
       return best;
+    // The cover holds for each child too, less u's share and t's.
+    const int ub = std::countr_zero(d.bit[su]);
+    for (uint64_t f = steps; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
+    }
   }
   if (limit != kNone && chainWorthTrying(m)) {
-    best = std::min(best, chainBound(d, mem, reach, d.bit[su], exitAt, gainAt));
-    if (best <= limit)
+    long long chainAt[kMaskMax];
+    best = std::min(best, chainBound(d, mem, reach, d.bit[su], exitAt, gainAt, chainAt));
+    if (best <= limit) {
       m.chainCuts++;
+      return best;
+    }
+    // A child that steps to t goes on within the pieces from t's on.
+    for (uint64_t f = steps; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      caps[b] = std::min(caps[b], chainAt[b] - gainAt[b]);
+    }
+  }
+  for (uint64_t f = steps; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    m.childCap[static_cast<size_t>(mem[b])] = caps[b];
   }
   return best;
 }
@@ -1112,7 +1169,7 @@ long long extensionBound(Graph G, int u, long long limit) {
   }
   long long exitBest = kNone;
   long long outSum = 0;  // u and each vertex of R take at most one step onwards
-  long long minStep = LLONG_MAX;
+  long long minStep = LLONG_MAX, stepU = 0;
   for (int x : d.region) {
     long long step = 0;
     unsigned char moves = 0;
@@ -1133,6 +1190,8 @@ long long extensionBound(Graph G, int u, long long limit) {
       }
     }
     d.moves[static_cast<size_t>(x)] = moves;
+    if (x == u)
+      stepU = step;
     outSum += step;
     minStep = std::min(minStep, step);
   }
@@ -1157,6 +1216,17 @@ long long extensionBound(Graph G, int u, long long limit) {
     sum += deadEnd;
   if (exitBest > 0)
     sum += exitBest;
+  // The children's bounds, as childCaps gives them for the mask search.
+  long long in = std::max(0LL, exitBest);
+  for (size_t i = 1; i < d.region.size(); i++) {
+    const size_t t = static_cast<size_t>(d.region[i]);
+    in += std::max(0LL, G->tab[t].wt + d.inMax[t]);
+  }
+  for (int k = adj.start[static_cast<size_t>(u)]; k < adj.start[static_cast<size_t>(u) + 1]; k++) {
+    const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+    if (d.comp[t] == cu && d.visited[t] == 0)
+      d.childCap[t] = std::min(outSum - stepU, in - std::max(0LL, G->tab[t].wt + d.inMax[t]));
+  }
   return std::min(sum, outSum);
 }
 
@@ -1176,6 +1246,10 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     leave(d, su);
     return;
   }
+  // The bounds just found for the children, before any search overwrites them.
+  const size_t base = d.capStack.size();
+  for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++)
+    d.capStack.push_back(d.childCap[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])]);
   bool terminal = true;
   for (int k = d.exitStart[su]; k < d.exitStart[su + 1]; k++) {
     const int t = d.exitTo[static_cast<size_t>(k)];
@@ -1192,8 +1266,12 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     if (d.visited[t] != 0)
       continue;
     terminal = false;
-    bestValueR(G, static_cast<int>(t), curVal + d.stepGain[static_cast<size_t>(k)], best);
+    const long long v = curVal + d.stepGain[static_cast<size_t>(k)];
+    if (v + d.capStack[base + static_cast<size_t>(k - d.stepStart[su])] <= best)
+      continue;
+    bestValueR(G, static_cast<int>(t), v, best);
   }
+  d.capStack.resize(base);
   if (terminal && curVal > best)
     best = curVal;
   leave(d, su);
@@ -1273,6 +1351,9 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
   enter(d, su);
   int found = -1;
   if (curVal + extensionBound(G, u, target - curVal - 1) >= target) {
+    const size_t base = d.capStack.size();
+    for (int k = adj.start[su]; k < adj.start[su + 1]; k++)
+      d.capStack.push_back(d.childCap[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
     bool terminal = true;
     for (int k = adj.start[su]; k < adj.start[su + 1] && found < 0; k++) {
       const int t = adj.to[static_cast<size_t>(k)];
@@ -1290,10 +1371,14 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
         }
       } else if (d.visited[st] == 0) {
         terminal = false;
+        const long long v = curVal + G->tab[st].wt + w;
+        if (v + d.capStack[base + static_cast<size_t>(k - adj.start[su])] < target)
+          continue;
         path[curLen] = EDGEcreate(u, t, w);
-        found = allPathsR(G, t, path, curLen + 1, curVal + G->tab[st].wt + w, target, next);
+        found = allPathsR(G, t, path, curLen + 1, v, target, next);
       }
     }
+    d.capStack.resize(base);
     if (terminal && curVal == target) {
       next = -1;
       found = curLen;
