@@ -977,6 +977,46 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
   return leaves ? total : total - least;
 }
 
+// A bound for the mask search that counts what it costs to get somewhere.
+// A vertex of R whose only way in from the region is an edge from x can be
+// entered only after x, and right after it; and x steps to at most one such
+// vertex. These edges make a forest over the region, each vertex hanging
+// from its only predecessor (the vertices with more stay roots), and the
+// extension enters a subtree of it at u plus roots: below[x] is the most
+// that one child of x can bring with what hangs from it, the gains of
+// entering counted negative ones included (a vertex worth less than nothing
+// may be the way to more). A vertex without a step onwards ends the path,
+// so of those only the best counts. The layers of the region by distance
+// from u order the forest: a vertex's only predecessor is one layer closer.
+long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
+                      uint64_t moving, const uint64_t *layers, int layerCount, long long exitBest,
+                      const long long *rawGain) {
+  const uint64_t region = reach | self;
+  long long below[kMaskMax];
+  const int ub = std::countr_zero(self);
+  below[ub] = 0;
+  long long roots = 0, deadEnd = 0;
+  for (uint64_t f = reach; f != 0; f &= f - 1)
+    below[std::countr_zero(f)] = 0;
+  for (int l = layerCount - 1; l >= 0; l--)
+    for (uint64_t f = layers[l]; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      const long long val = rawGain[b] + below[b];
+      if ((moving >> b & 1) == 0) {
+        deadEnd = std::max(deadEnd, val);
+        continue;
+      }
+      const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
+      if ((pm & (pm - 1)) == 0) {
+        const int x = std::countr_zero(pm);
+        below[x] = std::max(below[x], val);
+      } else if (val > 0) {
+        roots += val;
+      }
+    }
+  return below[ub] + roots + deadEnd + std::max(0LL, exitBest);
+}
+
 // Whether to try chainBound at this node: always while it cuts at least one
 // node in six it is tried at, otherwise at every sixteenth try, so that its
 // rate stays known. The choice only changes how soon a branch is cut, never
@@ -1019,7 +1059,10 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[su])];
   const uint64_t avail = ~d.onPath[static_cast<size_t>(d.comp[su])];
   uint64_t reach = d.succMask[su] & avail, frontier = reach;
+  uint64_t layers[kMaskMax];  // the region by distance from u
+  int depth = 0;
   while (frontier != 0) {
+    layers[depth++] = frontier;
     uint64_t next = 0;
     for (uint64_t f = frontier; f != 0; f &= f - 1)
       next |= d.succMask[static_cast<size_t>(mem[std::countr_zero(f)])];
@@ -1030,10 +1073,11 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   long long exitBest = kNone;
   long long outSum = 0;
   long long minStep = LLONG_MAX;
-  uint64_t moving = 0;         // region vertices with a step onwards
-  long long exitAt[kMaskMax];  // best step out of the component, by bit
-  long long gainAt[kMaskMax];  // largest positive gain of entering, by bit
-  long long stepAt[kMaskMax];  // best step onwards, at least 0, by bit
+  uint64_t moving = 0;          // region vertices with a step onwards
+  long long exitAt[kMaskMax];   // best step out of the component, by bit
+  long long gainAt[kMaskMax];   // largest positive gain of entering, by bit
+  long long rawGain[kMaskMax];  // gain of entering, even if negative, by bit
+  long long stepAt[kMaskMax];   // best step onwards, at least 0, by bit
   for (uint64_t f = region; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     const size_t x = static_cast<size_t>(mem[b]);
@@ -1060,6 +1104,7 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
       moving |= f & (~f + 1);
     stepAt[b] = step;
     outSum += step;
+
     minStep = std::min(minStep, step);
   }
   if (exitBest == kNone)
@@ -1076,6 +1121,7 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
         break;
       }
     long long g = G->tab[t].wt + in;
+    rawGain[b] = g;
     gainAt[b] = std::max(g, 0LL);
     if (exitBest != kNone || std::popcount(d.predMask[t] & region) != others)
       g = std::max(g, 0LL);
@@ -1092,6 +1138,10 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   if (best <= limit)
     return best;
   PathData &m = G->paths;
+  best = std::min(best,
+                  forestBound(d, mem, reach, d.bit[su], moving, layers, depth, exitBest, rawGain));
+  if (best <= limit)
+    return best;
   const uint64_t steps = d.succMask[su] & reach;
   long long caps[kMaskMax];
   childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
