@@ -990,9 +990,9 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
 // from u order the forest: a vertex's only predecessor is one layer closer.
 long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
                       uint64_t moving, const uint64_t *layers, int layerCount, long long exitBest,
-                      const long long *rawGain) {
+                      const long long *rawGain, uint64_t steps, long long *caps) {
   const uint64_t region = reach | self;
-  long long below[kMaskMax];
+  long long below[kMaskMax], val[kMaskMax];
   const int ub = std::countr_zero(self);
   below[ub] = 0;
   long long roots = 0, deadEnd = 0;
@@ -1001,20 +1001,34 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
   for (int l = layerCount - 1; l >= 0; l--)
     for (uint64_t f = layers[l]; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
-      const long long val = rawGain[b] + below[b];
+      val[b] = rawGain[b] + below[b];
       if ((moving >> b & 1) == 0) {
-        deadEnd = std::max(deadEnd, val);
+        deadEnd = std::max(deadEnd, val[b]);
         continue;
       }
       const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
       if ((pm & (pm - 1)) == 0) {
         const int x = std::countr_zero(pm);
-        below[x] = std::max(below[x], val);
-      } else if (val > 0) {
-        roots += val;
+        below[x] = std::max(below[x], val[b]);
+      } else if (val[b] > 0) {
+        roots += val[b];
       }
     }
-  return below[ub] + roots + deadEnd + std::max(0LL, exitBest);
+  // After the step from u to a successor t, the vertices hanging from u are
+  // out of reach but t's own subtree is not; a t that ends the path adds
+  // nothing more.
+  const long long rest = deadEnd + std::max(0LL, exitBest);
+  for (uint64_t f = steps; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    if ((moving >> b & 1) == 0) {
+      caps[b] = 0;
+      continue;
+    }
+    const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
+    const long long others = (pm & (pm - 1)) == 0 ? roots : roots - std::max(0LL, val[b]);
+    caps[b] = below[b] + others + rest;
+  }
+  return below[ub] + roots + rest;
 }
 
 // Whether to try chainBound at this node: always while it cuts at least one
@@ -1041,7 +1055,7 @@ void childCaps(uint64_t reach, uint64_t steps, long long exitBest, long long out
     in += gainAt[std::countr_zero(f)];
   for (uint64_t f = steps; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    caps[b] = std::min(outRest, in - gainAt[b]);
+    caps[b] = std::min(caps[b], std::min(outRest, in - gainAt[b]));
   }
 }
 
@@ -1138,12 +1152,12 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   if (best <= limit)
     return best;
   PathData &m = G->paths;
-  best = std::min(best,
-                  forestBound(d, mem, reach, d.bit[su], moving, layers, depth, exitBest, rawGain));
-  if (best <= limit)
-    return best;
   const uint64_t steps = d.succMask[su] & reach;
   long long caps[kMaskMax];
+  best = std::min(best, forestBound(d, mem, reach, d.bit[su], moving, layers, depth, exitBest,
+                                    rawGain, steps, caps));
+  if (best <= limit)
+    return best;
   childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
   // The dual bound is seldom more than a little below the others: it is
   // tried only when they miss the cut by at most an eighth.
