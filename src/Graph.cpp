@@ -988,6 +988,10 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
 // may be the way to more). A vertex without a step onwards ends the path,
 // so of those only the best counts. The layers of the region by distance
 // from u order the forest: a vertex's only predecessor is one layer closer.
+// The same holds for any per-vertex costs that bound what entering a vertex
+// adds (the caller passes kNone for exitBest when they cover the step out
+// too). For each successor of u in `steps`, caps receives the bound for the
+// child that steps there.
 long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
                       uint64_t moving, const uint64_t *layers, int layerCount, long long exitBest,
                       const long long *rawGain, uint64_t steps, long long *caps) {
@@ -1162,7 +1166,7 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   // The dual bound is seldom more than a little below the others: it is
   // tried only when they miss the cut by at most an eighth.
   if (limit != kNone && best - limit <= best / 8) {
-    long long y[kMaskMax], z[kMaskMax], zx = 0;
+    long long y[kMaskMax] = {}, z[kMaskMax] = {}, zx = 0;  // filled over the region
     const long long dual =
         dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
     best = std::min(best, dual);
@@ -1173,6 +1177,25 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
     for (uint64_t f = steps; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
       caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
+    }
+    // The same cover, vertex by vertex (each entered vertex costs its z and
+    // its y, u its y, the step out zx), over the forest of single ways in.
+    long long cost[kMaskMax] = {}, forestCaps[kMaskMax] = {};
+    for (uint64_t f = reach; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      cost[b] = y[b] + z[b];
+    }
+    best = std::min(best, y[ub] + zx +
+                              forestBound(d, mem, reach, d.bit[su], moving, layers, depth, kNone,
+                                          cost, steps, forestCaps));
+    if (best <= limit)
+      return best;
+    for (uint64_t f = steps; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      if ((moving >> b & 1) != 0)
+        caps[b] = std::min(caps[b], y[b] + zx + forestCaps[b]);
+      else
+        caps[b] = 0;
     }
   }
   if (limit != kNone && chainWorthTrying(m)) {
