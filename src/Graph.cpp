@@ -1035,6 +1035,31 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
   return below[ub] + roots + rest;
 }
 
+// Per-vertex costs from the y of a cover (at least 0 over the region): cost
+// of t is y[t] plus the most that a step into t is worth beyond the y of the
+// vertex it comes from. With them, the value of any extension is at most
+// y[u], plus the step out of the component if any (zx), plus the costs of
+// the vertices it enters: each step p -> t is worth at most y[p] plus t's
+// share, and each vertex takes at most one step. The shares are not raised
+// to 0: a vertex that costs to enter may be the only way on, and the forest
+// fold decides whether it pays.
+void entryCosts(Graph G, const int *mem, uint64_t reach, uint64_t region, const long long *y,
+                long long *cost) {
+  const PathData &d = G->paths;
+  for (uint64_t f = reach; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t t = static_cast<size_t>(mem[b]);
+    long long share = kNone;  // every vertex of R has a step into it from the region
+    for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
+      const int from = d.inFrom[static_cast<size_t>(i)];
+      if ((region >> from & 1) != 0)
+        share = std::max(
+            share, static_cast<long long>(d.inW[static_cast<size_t>(i)]) + G->tab[t].wt - y[from]);
+    }
+    cost[b] = y[b] + share;
+  }
+}
+
 // Whether to try chainBound at this node: always while it cuts at least one
 // node in six it is tried at, otherwise at every sixteenth try, so that its
 // rate stays known. The choice only changes how soon a branch is cut, never
@@ -1163,9 +1188,8 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   if (best <= limit)
     return best;
   childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
-  // The dual bound is seldom more than a little below the others: it is
-  // tried only when they miss the cut by at most an eighth.
-  if (limit != kNone && best - limit <= best / 8) {
+  // The dual cover: a bound of its own, and per-vertex costs for the forest.
+  if (limit != kNone) {
     long long y[kMaskMax] = {}, z[kMaskMax] = {}, zx = 0;  // filled over the region
     const long long dual =
         dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
@@ -1178,13 +1202,9 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
       const int b = std::countr_zero(f);
       caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
     }
-    // The same cover, vertex by vertex (each entered vertex costs its z and
-    // its y, u its y, the step out zx), over the forest of single ways in.
+    // The same y, vertex by vertex, over the forest of single ways in.
     long long cost[kMaskMax] = {}, forestCaps[kMaskMax] = {};
-    for (uint64_t f = reach; f != 0; f &= f - 1) {
-      const int b = std::countr_zero(f);
-      cost[b] = y[b] + z[b];
-    }
+    entryCosts(G, mem, reach, region, y, cost);
     best = std::min(best, y[ub] + zx +
                               forestBound(d, mem, reach, d.bit[su], moving, layers, depth, kNone,
                                           cost, steps, forestCaps));
