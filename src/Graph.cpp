@@ -927,16 +927,17 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
 // of R, and zx for the step out) that are at least 0 and cover every such
 // step (y[p] + z[t] at least its worth), their sum is a bound; when no step
 // leaves the component the last vertex takes none, and the least y can be
-// left out. y starts at half of each vertex's best step (stepAt); z is then
-// the least that covers, and y again the least that covers given z. The
-// cover found is left in y, z and zx.
+// left out. y starts at three quarters of each vertex's best step (stepAt;
+// of the shares tried, the one that cut most in the benchmark families once
+// the forest fold uses y); z is then the least that covers, and y again the
+// least that covers given z. The cover found is left in y, z and zx.
 long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bool leaves,
                     const long long *exitAt, const long long *stepAt, long long *y, long long *z,
                     long long &zx) {
   const PathData &d = G->paths;
   for (uint64_t f = region; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    y[b] = stepAt[b] / 2;
+    y[b] = stepAt[b] * 3 / 4;
   }
   long long total = 0;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
