@@ -1250,6 +1250,24 @@ void leave(PathData &d, size_t u) {
   d.onPath[static_cast<size_t>(d.comp[u])] &= ~d.bit[u];
 }
 
+// The children's bounds for extensionBound, as childCaps gives them for the
+// mask search, from the region and in-maxima it has just built.
+void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const int cu = d.comp[static_cast<size_t>(u)];
+  long long in = std::max(0LL, exitBest);
+  for (size_t i = 1; i < d.region.size(); i++) {
+    const size_t t = static_cast<size_t>(d.region[i]);
+    in += std::max(0LL, G->tab[t].wt + d.inMax[t]);
+  }
+  for (int k = adj.start[static_cast<size_t>(u)]; k < adj.start[static_cast<size_t>(u) + 1]; k++) {
+    const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+    if (d.comp[t] == cu && d.visited[t] == 0)
+      d.childCap[t] = std::min(outRest, in - std::max(0LL, G->tab[t].wt + d.inMax[t]));
+  }
+}
+
 long long extensionBound(Graph G, int u, long long limit) {
   PathData &d = G->paths;
   if (d.bit[static_cast<size_t>(u)] != 0)
@@ -1324,17 +1342,7 @@ long long extensionBound(Graph G, int u, long long limit) {
     sum += deadEnd;
   if (exitBest > 0)
     sum += exitBest;
-  // The children's bounds, as childCaps gives them for the mask search.
-  long long in = std::max(0LL, exitBest);
-  for (size_t i = 1; i < d.region.size(); i++) {
-    const size_t t = static_cast<size_t>(d.region[i]);
-    in += std::max(0LL, G->tab[t].wt + d.inMax[t]);
-  }
-  for (int k = adj.start[static_cast<size_t>(u)]; k < adj.start[static_cast<size_t>(u) + 1]; k++) {
-    const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-    if (d.comp[t] == cu && d.visited[t] == 0)
-      d.childCap[t] = std::min(outSum - stepU, in - std::max(0LL, G->tab[t].wt + d.inMax[t]));
-  }
+  regionChildCaps(G, u, exitBest, outSum - stepU);
   return std::min(sum, outSum);
 }
 
