@@ -978,24 +978,24 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
   return leaves ? total : total - least;
 }
 
-// A bound for the mask search that counts what it costs to get somewhere.
-// A vertex of R whose only way in from the region is an edge from x can be
-// entered only after x, and right after it; and x steps to at most one such
-// vertex. These edges make a forest over the region, each vertex hanging
-// from its only predecessor (the vertices with more stay roots), and the
-// extension enters a subtree of it at u plus roots: below[x] is the most
-// that one child of x can bring with what hangs from it, the gains of
-// entering counted negative ones included (a vertex worth less than nothing
-// may be the way to more). A vertex without a step onwards ends the path,
-// so of those only the best counts. The layers of the region by distance
-// from u order the forest: a vertex's only predecessor is one layer closer.
-// The same holds for any per-vertex costs that bound what entering a vertex
-// adds (the caller passes kNone for exitBest when they cover the step out
-// too). For each successor of u in `steps`, caps receives the bound for the
-// child that steps there.
+// A bound for the mask search that counts what it costs to get somewhere,
+// given for each vertex of R a cost that bounds what entering it adds (see
+// entryCosts; negative ones included: a vertex worth less than nothing may
+// be the way to more). A vertex of R whose only way in from the region is an
+// edge from x can be entered only after x, and right after it; and x steps
+// to at most one such vertex. These edges make a forest over the region,
+// each vertex hanging from its only predecessor (the vertices with more stay
+// roots), and the extension enters a subtree of it at u plus roots:
+// below[x] is the most that one child of x can bring with what hangs from
+// it. A vertex without a step onwards ends the path, so of those only the
+// best counts; a step out of the component adds at most exitBest (kNone when
+// the costs already cover it). The layers of the region by distance from u
+// order the forest: a vertex's only predecessor is one layer closer. For
+// each successor of u in `steps`, caps receives the bound for the child that
+// steps there.
 long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
                       uint64_t moving, const uint64_t *layers, int layerCount, long long exitBest,
-                      const long long *rawGain, uint64_t steps, long long *caps) {
+                      const long long *cost, uint64_t steps, long long *caps) {
   const uint64_t region = reach | self;
   long long below[kMaskMax], val[kMaskMax];
   const int ub = std::countr_zero(self);
@@ -1006,7 +1006,7 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
   for (int l = layerCount - 1; l >= 0; l--)
     for (uint64_t f = layers[l]; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
-      val[b] = rawGain[b] + below[b];
+      val[b] = cost[b] + below[b];
       if ((moving >> b & 1) == 0) {
         deadEnd = std::max(deadEnd, val[b]);
         continue;
@@ -1085,7 +1085,7 @@ void childCaps(uint64_t reach, uint64_t steps, long long exitBest, long long out
     in += gainAt[std::countr_zero(f)];
   for (uint64_t f = steps; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    caps[b] = std::min(caps[b], std::min(outRest, in - gainAt[b]));
+    caps[b] = std::min(outRest, in - gainAt[b]);
   }
 }
 
@@ -1117,11 +1117,10 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   long long exitBest = kNone;
   long long outSum = 0;
   long long minStep = LLONG_MAX;
-  uint64_t moving = 0;          // region vertices with a step onwards
-  long long exitAt[kMaskMax];   // best step out of the component, by bit
-  long long gainAt[kMaskMax];   // largest positive gain of entering, by bit
-  long long rawGain[kMaskMax];  // gain of entering, even if negative, by bit
-  long long stepAt[kMaskMax];   // best step onwards, at least 0, by bit
+  uint64_t moving = 0;         // region vertices with a step onwards
+  long long exitAt[kMaskMax];  // best step out of the component, by bit
+  long long gainAt[kMaskMax];  // largest positive gain of entering, by bit
+  long long stepAt[kMaskMax];  // best step onwards, at least 0, by bit
   for (uint64_t f = region; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     const size_t x = static_cast<size_t>(mem[b]);
@@ -1165,7 +1164,6 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
         break;
       }
     long long g = G->tab[t].wt + in;
-    rawGain[b] = g;
     gainAt[b] = std::max(g, 0LL);
     if (exitBest != kNone || std::popcount(d.predMask[t] & region) != others)
       g = std::max(g, 0LL);
@@ -1184,10 +1182,6 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   PathData &m = G->paths;
   const uint64_t steps = d.succMask[su] & reach;
   long long caps[kMaskMax];
-  best = std::min(best, forestBound(d, mem, reach, d.bit[su], moving, layers, depth, exitBest,
-                                    rawGain, steps, caps));
-  if (best <= limit)
-    return best;
   childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
   // The dual cover: a bound of its own, and per-vertex costs for the forest.
   if (limit != kNone) {
