@@ -78,6 +78,11 @@ struct PathData {
   std::vector<int> inW;
   std::vector<uint64_t> onPath;
   long long chainTries = 0, chainCuts = 0;  // of chainBound, since the last change
+  // Set by each bound that does not cut: for each successor t of the path's
+  // end in the region, a bound on what the path extended by that step can
+  // add after it (see childCaps). The search keeps those of each level on
+  // capStack while it explores the children.
+  std::vector<long long> childCap, capStack;
 };
 
 struct graph {
@@ -807,6 +812,8 @@ void buildSteps(Graph G) {
         d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
   }
   d.onPath.assign(count, 0);
+  d.childCap.assign(V, 0);
+  d.capStack.clear();
   d.chainTries = d.chainCuts = 0;
   d.succMask.assign(V, 0);
   d.predMask.assign(V, 0);
@@ -978,10 +985,12 @@ void preparePaths(Graph G) {
 // leaving the component at most once, at the end (exitAt, by bit, kNone if
 // no edge leaves from there). The pieces come out of an iterative Tarjan
 // search sinks first, so each chain value is ready before its predecessors'.
+// For each successor of u in the region, chainAt receives the value of the
+// best chain from its piece (its own gain included).
 // One iterative Tarjan search, kept in one piece.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
-                     const long long *exitAt, const long long *gainAt) {
+                     const long long *exitAt, const long long *gainAt, long long *chainAt) {
   int index[kMaskMax], low[kMaskMax], stack[kMaskMax], call[kMaskMax];
   int piece[kMaskMax] = {};  // filled for every bit of `reach` before it is read
   uint64_t pending[kMaskMax];
@@ -1040,8 +1049,11 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
   }
   const int ub = std::countr_zero(self);
   long long best = std::max(0LL, exitAt[ub]);
-  for (uint64_t s = d.succMask[static_cast<size_t>(mem[ub])] & reach; s != 0; s &= s - 1)
-    best = std::max(best, chain[piece[std::countr_zero(s)]]);
+  for (uint64_t s = d.succMask[static_cast<size_t>(mem[ub])] & reach; s != 0; s &= s - 1) {
+    const int b = std::countr_zero(s);
+    chainAt[b] = chain[piece[b]];
+    best = std::max(best, chainAt[b]);
+  }
   return best;
 }
 
@@ -1052,15 +1064,17 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
 // of R, and zx for the step out) that are at least 0 and cover every such
 // step (y[p] + z[t] at least its worth), their sum is a bound; when no step
 // leaves the component the last vertex takes none, and the least y can be
-// left out. y starts at half of each vertex's best step (stepAt); z is then
-// the least that covers, and y again the least that covers given z.
+// left out. y starts at three quarters of each vertex's best step (stepAt;
+// of the shares tried, the one that cut most in the benchmark families once
+// the forest fold uses y); z is then the least that covers, and y again the
+// least that covers given z. The cover found is left in y, z and zx.
 long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bool leaves,
-                    const long long *exitAt, const long long *stepAt) {
+                    const long long *exitAt, const long long *stepAt, long long *y, long long *z,
+                    long long &zx) {
   const PathData &d = G->paths;
-  long long y[kMaskMax], z[kMaskMax];
   for (uint64_t f = region; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    y[b] = stepAt[b] / 2;
+    y[b] = stepAt[b] * 3 / 4;
   }
   long long total = 0;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
@@ -1076,7 +1090,7 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
     z[b] = need;
     total += need;
   }
-  long long zx = 0;
+  zx = 0;
   if (leaves)
     for (uint64_t f = region; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
@@ -1096,8 +1110,92 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
     }
     total += need;
     least = std::min(least, need);
+    y[b] = need;
   }
   return leaves ? total : total - least;
+}
+
+// A bound for the mask search that counts what it costs to get somewhere,
+// given for each vertex of R a cost that bounds what entering it adds (see
+// entryCosts; negative ones included: a vertex worth less than nothing may
+// be the way to more). A vertex of R whose only way in from the region is an
+// edge from x can be entered only after x, and right after it; and x steps
+// to at most one such vertex. These edges make a forest over the region,
+// each vertex hanging from its only predecessor (the vertices with more stay
+// roots), and the extension enters a subtree of it at u plus roots:
+// below[x] is the most that one child of x can bring with what hangs from
+// it. A vertex without a step onwards ends the path, so of those only the
+// best counts; a step out of the component adds at most exitBest (kNone when
+// the costs already cover it). The layers of the region by distance from u
+// order the forest: a vertex's only predecessor is one layer closer. For
+// each successor of u in `steps`, caps receives the bound for the child that
+// steps there.
+long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
+                      uint64_t moving, const uint64_t *layers, int layerCount, long long exitBest,
+                      const long long *cost, uint64_t steps, long long *caps) {
+  const uint64_t region = reach | self;
+  long long below[kMaskMax], val[kMaskMax];
+  const int ub = std::countr_zero(self);
+  below[ub] = 0;
+  long long roots = 0, deadEnd = 0;
+  for (uint64_t f = reach; f != 0; f &= f - 1)
+    below[std::countr_zero(f)] = 0;
+  for (int l = layerCount - 1; l >= 0; l--)
+    for (uint64_t f = layers[l]; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      val[b] = cost[b] + below[b];
+      if ((moving >> b & 1) == 0) {
+        deadEnd = std::max(deadEnd, val[b]);
+        continue;
+      }
+      const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
+      if ((pm & (pm - 1)) == 0) {
+        const int x = std::countr_zero(pm);
+        below[x] = std::max(below[x], val[b]);
+      } else if (val[b] > 0) {
+        roots += val[b];
+      }
+    }
+  // After the step from u to a successor t, the vertices hanging from u are
+  // out of reach but t's own subtree is not; a t that ends the path adds
+  // nothing more.
+  const long long rest = deadEnd + std::max(0LL, exitBest);
+  for (uint64_t f = steps; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    if ((moving >> b & 1) == 0) {
+      caps[b] = 0;
+      continue;
+    }
+    const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
+    const long long others = (pm & (pm - 1)) == 0 ? roots : roots - std::max(0LL, val[b]);
+    caps[b] = below[b] + others + rest;
+  }
+  return below[ub] + roots + rest;
+}
+
+// Per-vertex costs from the y of a cover (at least 0 over the region): cost
+// of t is y[t] plus the most that a step into t is worth beyond the y of the
+// vertex it comes from. With them, the value of any extension is at most
+// y[u], plus the step out of the component if any (zx), plus the costs of
+// the vertices it enters: each step p -> t is worth at most y[p] plus t's
+// share, and each vertex takes at most one step. The shares are not raised
+// to 0: a vertex that costs to enter may be the only way on, and the forest
+// fold decides whether it pays.
+void entryCosts(Graph G, const int *mem, uint64_t reach, uint64_t region, const long long *y,
+                long long *cost) {
+  const PathData &d = G->paths;
+  for (uint64_t f = reach; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t t = static_cast<size_t>(mem[b]);
+    long long share = kNone;  // every vertex of R has a step into it from the region
+    for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
+      const int from = d.inFrom[static_cast<size_t>(i)];
+      if ((region >> from & 1) != 0)
+        share = std::max(
+            share, static_cast<long long>(d.inW[static_cast<size_t>(i)]) + G->tab[t].wt - y[from]);
+    }
+    cost[b] = y[b] + share;
+  }
 }
 
 // Whether to try chainBound at this node: always while it cuts at least one
@@ -1107,6 +1205,25 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
 bool chainWorthTrying(PathData &d) {
   const long long n = d.chainTries++;
   return n < 64 || 6 * d.chainCuts >= n || (n & 15) == 0;
+}
+
+// Bounds for the children of a node that did not cut, from two covers of
+// its region's steps: each vertex entered at most at its gain (plus one step
+// out of the component), or each vertex of the region left by at most its
+// best step (`outRest`: that sum less u's own step). Either cover still
+// holds for the child that steps from u to t, with t's share taken off: what
+// follows that step is worth at most the cover less t's gain, or at most
+// outRest. A child whose step plus this cannot beat the best is skipped
+// before its region is built.
+void childCaps(uint64_t reach, uint64_t steps, long long exitBest, long long outRest,
+               const long long *gainAt, long long *caps) {
+  long long in = std::max(0LL, exitBest);
+  for (uint64_t f = reach; f != 0; f &= f - 1)
+    in += gainAt[std::countr_zero(f)];
+  for (uint64_t f = steps; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    caps[b] = std::min(outRest, in - gainAt[b]);
+  }
 }
 
 // extensionBound for a vertex of a component of at most kMaskMax vertices:
@@ -1123,7 +1240,10 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[su])];
   const uint64_t avail = ~d.onPath[static_cast<size_t>(d.comp[su])];
   uint64_t reach = d.succMask[su] & avail, frontier = reach;
+  uint64_t layers[kMaskMax];  // the region by distance from u
+  int depth = 0;
   while (frontier != 0) {
+    layers[depth++] = frontier;
     uint64_t next = 0;
     for (uint64_t f = frontier; f != 0; f &= f - 1)
       next |= d.succMask[static_cast<size_t>(mem[std::countr_zero(f)])];
@@ -1164,6 +1284,7 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
       moving |= f & (~f + 1);
     stepAt[b] = step;
     outSum += step;
+
     minStep = std::min(minStep, step);
   }
   if (exitBest == kNone)
@@ -1196,17 +1317,55 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   if (best <= limit)
     return best;
   PathData &m = G->paths;
-  // The dual bound is seldom more than a little below the others: it is
-  // tried only when they miss the cut by at most an eighth.
-  if (limit != kNone && best - limit <= best / 8) {
-    best = std::min(best, dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt));
+  const uint64_t steps = d.succMask[su] & reach;
+  long long caps[kMaskMax];
+  childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
+  // The dual cover: a bound of its own, and per-vertex costs for the forest.
+  if (limit != kNone) {
+    long long y[kMaskMax] = {}, z[kMaskMax] = {}, zx = 0;  // filled over the region
+    const long long dual =
+        dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
+    best = std::min(best, dual);
     if (best <= limit)
       return best;
+    // The cover holds for each child too, less u's share and t's.
+    const int ub = std::countr_zero(d.bit[su]);
+    for (uint64_t f = steps; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
+    }
+    // The same y, vertex by vertex, over the forest of single ways in.
+    long long cost[kMaskMax] = {}, forestCaps[kMaskMax] = {};
+    entryCosts(G, mem, reach, region, y, cost);
+    best = std::min(best, y[ub] + zx +
+                              forestBound(d, mem, reach, d.bit[su], moving, layers, depth, kNone,
+                                          cost, steps, forestCaps));
+    if (best <= limit)
+      return best;
+    for (uint64_t f = steps; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      if ((moving >> b & 1) != 0)
+        caps[b] = std::min(caps[b], y[b] + zx + forestCaps[b]);
+      else
+        caps[b] = 0;
+    }
   }
   if (limit != kNone && chainWorthTrying(m)) {
-    best = std::min(best, chainBound(d, mem, reach, d.bit[su], exitAt, gainAt));
-    if (best <= limit)
+    long long chainAt[kMaskMax];
+    best = std::min(best, chainBound(d, mem, reach, d.bit[su], exitAt, gainAt, chainAt));
+    if (best <= limit) {
       m.chainCuts++;
+      return best;
+    }
+    // A child that steps to t goes on within the pieces from t's on.
+    for (uint64_t f = steps; f != 0; f &= f - 1) {
+      const int b = std::countr_zero(f);
+      caps[b] = std::min(caps[b], chainAt[b] - gainAt[b]);
+    }
+  }
+  for (uint64_t f = steps; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    m.childCap[static_cast<size_t>(mem[b])] = caps[b];
   }
   return best;
 }
@@ -1220,6 +1379,24 @@ void enter(PathData &d, size_t u) {
 void leave(PathData &d, size_t u) {
   d.visited[u] = 0;
   d.onPath[static_cast<size_t>(d.comp[u])] &= ~d.bit[u];
+}
+
+// The children's bounds for extensionBound, as childCaps gives them for the
+// mask search, from the region and in-maxima it has just built.
+void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const int cu = d.comp[static_cast<size_t>(u)];
+  long long in = std::max(0LL, exitBest);
+  for (size_t i = 1; i < d.region.size(); i++) {
+    const size_t t = static_cast<size_t>(d.region[i]);
+    in += std::max(0LL, G->tab[t].wt + d.inMax[t]);
+  }
+  for (int k = adj.start[static_cast<size_t>(u)]; k < adj.start[static_cast<size_t>(u) + 1]; k++) {
+    const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+    if (d.comp[t] == cu && d.visited[t] == 0)
+      d.childCap[t] = std::min(outRest, in - std::max(0LL, G->tab[t].wt + d.inMax[t]));
+  }
 }
 
 long long extensionBound(Graph G, int u, long long limit) {
@@ -1249,7 +1426,7 @@ long long extensionBound(Graph G, int u, long long limit) {
   }
   long long exitBest = kNone;
   long long outSum = 0;  // u and each vertex of R take at most one step onwards
-  long long minStep = LLONG_MAX;
+  long long minStep = LLONG_MAX, stepU = 0;
   for (int x : d.region) {
     long long step = 0;
     unsigned char moves = 0;
@@ -1270,6 +1447,8 @@ long long extensionBound(Graph G, int u, long long limit) {
       }
     }
     d.moves[static_cast<size_t>(x)] = moves;
+    if (x == u)
+      stepU = step;
     outSum += step;
     minStep = std::min(minStep, step);
   }
@@ -1294,6 +1473,7 @@ long long extensionBound(Graph G, int u, long long limit) {
     sum += deadEnd;
   if (exitBest > 0)
     sum += exitBest;
+  regionChildCaps(G, u, exitBest, outSum - stepU);
   return std::min(sum, outSum);
 }
 
@@ -1313,6 +1493,10 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     leave(d, su);
     return;
   }
+  // The bounds just found for the children, before any search overwrites them.
+  const size_t base = d.capStack.size();
+  for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++)
+    d.capStack.push_back(d.childCap[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])]);
   bool terminal = true;
   for (int k = d.exitStart[su]; k < d.exitStart[su + 1]; k++) {
     const int t = d.exitTo[static_cast<size_t>(k)];
@@ -1329,8 +1513,12 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     if (d.visited[t] != 0)
       continue;
     terminal = false;
-    bestValueR(G, static_cast<int>(t), curVal + d.stepGain[static_cast<size_t>(k)], best);
+    const long long v = curVal + d.stepGain[static_cast<size_t>(k)];
+    if (v + d.capStack[base + static_cast<size_t>(k - d.stepStart[su])] <= best)
+      continue;
+    bestValueR(G, static_cast<int>(t), v, best);
   }
+  d.capStack.resize(base);
   if (terminal && curVal > best)
     best = curVal;
   leave(d, su);
@@ -1410,6 +1598,9 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
   enter(d, su);
   int found = -1;
   if (curVal + extensionBound(G, u, target - curVal - 1) >= target) {
+    const size_t base = d.capStack.size();
+    for (int k = adj.start[su]; k < adj.start[su + 1]; k++)
+      d.capStack.push_back(d.childCap[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
     bool terminal = true;
     for (int k = adj.start[su]; k < adj.start[su + 1] && found < 0; k++) {
       const int t = adj.to[static_cast<size_t>(k)];
@@ -1427,10 +1618,14 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
         }
       } else if (d.visited[st] == 0) {
         terminal = false;
+        const long long v = curVal + G->tab[st].wt + w;
+        if (v + d.capStack[base + static_cast<size_t>(k - adj.start[su])] < target)
+          continue;
         path[curLen] = EDGEcreate(u, t, w);
-        found = allPathsR(G, t, path, curLen + 1, curVal + G->tab[st].wt + w, target, next);
+        found = allPathsR(G, t, path, curLen + 1, v, target, next);
       }
     }
+    d.capStack.resize(base);
     if (terminal && curVal == target) {
       next = -1;
       found = curLen;

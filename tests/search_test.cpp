@@ -322,3 +322,37 @@ TEST(LongestPath, MatchesReferenceOnComponentsAtTheMaskLimit) {
       expectSameSearches(m, g.G, {0, LLONG_MIN, 100});
     }
 }
+
+// One strongly connected component where gains lie behind costs: a cycle
+// through the shuffled vertices plus a few chords, so that many vertices have
+// a single way in; most vertices and edges are worth less than nothing and a
+// few vertices much more. Reaching a heavy vertex means paying for the chain
+// of cheap ones before it, and only one of the vertices that hang from the
+// same single predecessor can follow it.
+TEST(LongestPath, MatchesReferenceOnCostlyWaysIn) {
+  std::mt19937 rng(2718);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 400; round++) {
+    const int n = pick(4, 13);
+    const std::vector<int> slot = shuffledSlots(n, rng);
+    ref::Model m;
+    for (int i = 0; i < n; i++) {
+      m.names.push_back(std::string("d").append(std::to_string(i)));
+      m.weights.push_back(pick(0, 4) == 0 ? pick(10, 40) : pick(-12, 2));
+    }
+    auto edge = [&](int a, int b) {
+      const int w = pick(-8, 3);
+      m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
+                           m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])],
+                           w == 0 ? -1 : w});
+    };
+    for (int i = 0; i < n; i++)
+      edge(i, (i + 1) % n);
+    for (int c = pick(1, n); c > 0; c--)
+      edge(pick(0, n - 1), pick(0, n - 1));
+    m.rebuild();
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    expectSameSearches(m, g.G, {0, LLONG_MIN, 15});
+  }
+}
