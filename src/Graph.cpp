@@ -416,7 +416,10 @@ class Scanner {
   bool failed() const { return error_; }
 
  private:
-  static constexpr size_t kBlock = size_t{1} << 20;
+  // 64 KiB: a block this small stays in the processor's cache next to the
+  // name index and the matrix rows being filled; 1 MiB blocks pushed them
+  // out at every read and made loading about 10% slower.
+  static constexpr size_t kBlock = size_t{1} << 16;
   // Zero bytes after the block's data, for readRecord's eight-byte reads.
   static constexpr size_t kPad = 32;
 

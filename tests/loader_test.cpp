@@ -207,7 +207,7 @@ TEST(LoaderDifferential, RandomRenderingsOfRandomModels) {
 }
 
 // Tokens of every kind placed across a boundary between the loader's blocks
-// (of 1 MiB): white space pads the input so that the boundary falls at every
+// (of 64 KiB): white space pads the input so that the boundary falls at every
 // offset within the first tokens. Also covers leading white space that fills
 // a whole block.
 TEST(LoaderDifferential, TokensAcrossBlockBoundaries) {
@@ -219,7 +219,7 @@ TEST(LoaderDifferential, TokensAcrossBlockBoundaries) {
       "name_of_twenty_chars name_of_twenty_chars_ 1",     // an over-long name
       "n3 +0010 +",                                       // a lone sign at the end
   };
-  const size_t block = size_t{1} << 20;
+  const size_t block = size_t{1} << 16;
   for (const std::string &tail : records) {
     const std::string text = body + tail;
     for (size_t offset = 0; offset <= text.size() + 1; offset++) {
