@@ -184,16 +184,12 @@ constexpr uint64_t kScanBelow = 32;
 
 void insertE(Graph G, Edge e) {
   int &cell = G->madj[e.v][e.w];
-  int old;
-  if (G->logged) {
-    // A sparse matrix: most insertions land on pages not yet backed by
-    // memory, and swapping the weight in with one write takes one fault
-    // there, where reading the cell and then writing it takes two.
-    old = std::atomic_ref<int>(cell).exchange(e.wt, std::memory_order_relaxed);
-  } else {
-    old = cell;
-    cell = e.wt;
-  }
+  // The first insertion into a page of the matrix finds it not yet backed
+  // by memory: swapping the weight in with one write takes one fault there,
+  // where reading the cell and then writing it takes two (the read maps the
+  // shared zero page, the write then copies it). Measured on a dense file,
+  // the swap everywhere costs less than the faults it saves.
+  const int old = std::atomic_ref<int>(cell).exchange(e.wt, std::memory_order_relaxed);
   if (old == 0) {
     G->E++;
     if (G->logged) {
