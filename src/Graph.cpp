@@ -43,6 +43,9 @@ struct Successors {
 // the matrix changes: the strongly connected components, static bounds, the
 // best value from vertices entered across a component boundary, and working
 // arrays of V entries.
+constexpr int kDualBands = 16;  // bands of the miss for the dual cover (see dualWorthTrying)
+constexpr int kDualRate = 8;    // a band stays on while one try in this many cuts
+
 struct PathData {
   bool ready = false;
   bool settled = false;              // settleSmall has run
@@ -83,6 +86,8 @@ struct PathData {
   // add after it (see childCaps). The search keeps those of each level on
   // capStack while it explores the children.
   std::vector<long long> childCap, capStack;
+  // Of dualBound, by how far the cheaper bounds missed the cut (see dualWorthTrying).
+  std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
 
 struct graph {
@@ -815,6 +820,9 @@ void buildSteps(Graph G) {
   d.childCap.assign(V, 0);
   d.capStack.clear();
   d.chainTries = d.chainCuts = 0;
+  d.dualSeen.fill(0);
+  d.dualTries.fill(0);
+  d.dualCuts.fill(0);
   d.succMask.assign(V, 0);
   d.predMask.assign(V, 0);
   d.stepStart.assign(V + 1, 0);
@@ -1207,6 +1215,35 @@ bool chainWorthTrying(PathData &d) {
   return n < 64 || 6 * d.chainCuts >= n || (n & 15) == 0;
 }
 
+// The band of dualWorthTrying that a miss of the cheaper bounds falls in:
+// kDualBands bands of 1/kDualBands of their bound, the last taking all the
+// larger misses.
+size_t dualBand(long long bound, long long limit) {
+  if (limit <= 0)  // a miss of the whole bound or more; also keeps the product in range
+    return kDualBands - 1;
+  const long long band = (bound - limit) * kDualBands / bound;
+  return static_cast<size_t>(std::min<long long>(band, kDualBands - 1));
+}
+
+// Whether to try the dual cover (dualBound, then the forest over its costs)
+// when the cheaper bounds came to `bound`, above `limit`. A band of the miss
+// is tried while at least one in kDualRate of its tries cuts, otherwise at
+// every sixteenth chance, so that its rate stays known: where the cover
+// seldom cuts (dense graphs, where each vertex reaches all the others) it
+// costs more than the nodes it saves. The choice only changes how soon a
+// branch is cut, never what is found.
+bool dualWorthTrying(PathData &d, long long bound, long long limit) {
+  if (limit == kNone || bound <= 0)
+    return false;
+  const size_t band = dualBand(bound, limit);
+  const long long n = d.dualTries[band];
+  if (n < 64 || kDualRate * d.dualCuts[band] >= n || (d.dualSeen[band]++ & 15) == 0) {
+    d.dualTries[band]++;
+    return true;
+  }
+  return false;
+}
+
 // Bounds for the children of a node that did not cut, from two covers of
 // its region's steps: each vertex entered at most at its gain (plus one step
 // out of the component), or each vertex of the region left by at most its
@@ -1321,13 +1358,16 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   long long caps[kMaskMax];
   childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
   // The dual cover: a bound of its own, and per-vertex costs for the forest.
-  if (limit != kNone) {
+  if (dualWorthTrying(m, best, limit)) {
+    const size_t band = dualBand(best, limit);
     long long y[kMaskMax] = {}, z[kMaskMax] = {}, zx = 0;  // filled over the region
     const long long dual =
         dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
     best = std::min(best, dual);
-    if (best <= limit)
+    if (best <= limit) {
+      m.dualCuts[band]++;
       return best;
+    }
     // The cover holds for each child too, less u's share and t's.
     const int ub = std::countr_zero(d.bit[su]);
     for (uint64_t f = steps; f != 0; f &= f - 1) {
@@ -1340,8 +1380,10 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
     best = std::min(best, y[ub] + zx +
                               forestBound(d, mem, reach, d.bit[su], moving, layers, depth, kNone,
                                           cost, steps, forestCaps));
-    if (best <= limit)
+    if (best <= limit) {
+      m.dualCuts[band]++;
       return best;
+    }
     for (uint64_t f = steps; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
       if ((moving >> b & 1) != 0)
