@@ -1326,7 +1326,8 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   }
   if (exitBest == kNone)
     outSum -= minStep;
-  const int others = std::popcount(reach);
+  if (outSum <= limit)  // cut already: the in-edge sum cannot change that
+    return outSum;
   long long sum = 0, deadEnd = kNone;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
@@ -1339,7 +1340,8 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
       }
     long long g = G->tab[t].wt + in;
     gainAt[b] = std::max(g, 0LL);
-    if (exitBest != kNone || std::popcount(d.predMask[t] & region) != others)
+    // Clamped unless every other vertex of the region has an edge to t.
+    if (exitBest != kNone || (region & ~(f & (~f + 1)) & ~d.predMask[t]) != 0)
       g = std::max(g, 0LL);
     if ((moving & f & (~f + 1)) != 0)
       sum += g;
