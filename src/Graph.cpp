@@ -86,6 +86,14 @@ struct PathData {
   // add after it (see childCaps). The search keeps those of each level on
   // capStack while it explores the children.
   std::vector<long long> childCap, capStack;
+  // The steps onwards of the vertices on bestValueR's path, each level's
+  // after its parent's: the vertex entered, what the path is then worth, and
+  // the bound for it.
+  struct Step {
+    int to;
+    long long val, reach;
+  };
+  std::vector<Step> steps;
   // Of dualBound, by how far the cheaper bounds missed the cut (see dualWorthTrying).
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
@@ -819,6 +827,7 @@ void buildSteps(Graph G) {
   d.onPath.assign(count, 0);
   d.childCap.assign(V, 0);
   d.capStack.clear();
+  d.steps.clear();
   d.chainTries = d.chainCuts = 0;
   d.dualSeen.fill(0);
   d.dualTries.fill(0);
@@ -1552,17 +1561,32 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     if (beats(G, t, best == kNone ? kNone : best - curVal - w))
       best = curVal + w + d.best[st];
   }
-  for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++) {  // most promising first
+  // The steps onwards by their bounds, highest first (then by promise), so
+  // that the best value is met early and cuts more of the rest.
+  const size_t lo = d.steps.size();
+  for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++) {
     const size_t t = static_cast<size_t>(d.stepTo[static_cast<size_t>(k)]);
     if (d.visited[t] != 0)
       continue;
     terminal = false;
     const long long v = curVal + d.stepGain[static_cast<size_t>(k)];
-    if (v + d.capStack[base + static_cast<size_t>(k - d.stepStart[su])] <= best)
+    const long long r = v + d.capStack[base + static_cast<size_t>(k - d.stepStart[su])];
+    if (r <= best)
       continue;
-    bestValueR(G, static_cast<int>(t), v, best);
+    const PathData::Step step{static_cast<int>(t), v, r};
+    size_t at = d.steps.size();
+    d.steps.push_back(step);
+    for (; at > lo && d.steps[at - 1].reach < r; at--)
+      d.steps[at] = d.steps[at - 1];
+    d.steps[at] = step;
   }
   d.capStack.resize(base);
+  for (size_t i = lo; i < d.steps.size(); i++) {
+    const PathData::Step step = d.steps[i];
+    if (step.reach > best)
+      bestValueR(G, step.to, step.val, best);
+  }
+  d.steps.resize(lo);
   if (terminal && curVal > best)
     best = curVal;
   leave(d, su);
