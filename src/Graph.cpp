@@ -80,6 +80,7 @@ struct PathData {
   std::vector<unsigned char> inFrom;  // bit of the edge's start
   std::vector<int> inW;
   std::vector<uint64_t> onPath;
+  std::vector<uint64_t> need;  // per component: vertices the search's path must visit (required)
   long long chainTries = 0, chainCuts = 0;  // of chainBound, since the last change
   // Set by each bound that does not cut: for each successor t of the path's
   // end in the region, a bound on what the path extended by that step can
@@ -825,6 +826,7 @@ void buildSteps(Graph G) {
         d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
   }
   d.onPath.assign(count, 0);
+  d.need.assign(count, 0);
   d.childCap.assign(V, 0);
   d.capStack.clear();
   d.steps.clear();
@@ -1296,6 +1298,9 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
     frontier = next & avail & ~reach;
     reach |= frontier;
   }
+  // A vertex the path must still visit is out of reach: nothing here beats the limit.
+  if ((d.need[static_cast<size_t>(d.comp[su])] & ~reach & avail) != 0)
+    return limit;
   const uint64_t region = reach | d.bit[su];
   long long exitBest = kNone;
   long long outSum = 0;
@@ -1532,6 +1537,28 @@ long long extensionBound(Graph G, int u, long long limit) {
 
 bool beats(Graph G, int t, long long floor);
 
+// The vertices of t's component that any maximal path from t worth more than
+// `floor` must visit, as bits (0 outside the mask search). If x has an edge
+// to t, a maximal path P from t that avoids x gives the maximal path x, P,
+// worth tab[x].wt + w + val(P) and at most cap[x]; so when cap[x] - tab[x].wt
+// - w is at most `floor`, P does not beat it. Once earlier searches have
+// lowered the caps, this holds for many predecessors of a start vertex, and a
+// branch that can no longer reach one of them is cut. Each search sets its
+// component's `need` on entry; searches in one component never nest.
+uint64_t required(const PathData &d, const Vertex *tab, int t, long long floor) {
+  const size_t st = static_cast<size_t>(t);
+  if (d.bit[st] == 0 || floor == kNone)
+    return 0;
+  const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[st])];
+  uint64_t need = 0;
+  for (int i = d.inStart[st]; i < d.inStart[st + 1]; i++) {
+    const size_t x = static_cast<size_t>(mem[d.inFrom[static_cast<size_t>(i)]]);
+    if (d.cap[x] - tab[x].wt - d.inW[static_cast<size_t>(i)] <= floor)
+      need |= d.bit[x];
+  }
+  return need;
+}
+
 // Raises `best` to the value of any better maximal path extending the current
 // path, which ends at `u` and is worth `curVal`. The path stays inside u's
 // component; a step into another component counts as the best path from the vertex
@@ -1603,6 +1630,7 @@ bool beats(Graph G, int t, long long floor) {
   if (d.cap[st] <= floor)
     return false;
   long long b = floor;
+  d.need[static_cast<size_t>(d.comp[st])] = required(d, G->tab, t, floor);
   bestValueR(G, t, G->tab[st].wt, b);
   if (b > floor) {
     d.best[st] = d.cap[st] = b;
@@ -1836,6 +1864,8 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
     long long target = top;
     for (;;) {
       int next = -1;
+      d.need[static_cast<size_t>(d.comp[static_cast<size_t>(stage)])] =
+          required(d, G->tab, stage, target - 1);
       filled = allPathsR(G, stage, bestPath, filled, G->tab[stage].wt, target, next);
       if (next < 0)
         break;
