@@ -93,6 +93,7 @@ struct PathData {
   struct Step {
     int to;
     long long val, reach;
+    uint64_t endIn;
   };
   std::vector<Step> steps;
   // Of dualBound, by how far the cheaper bounds missed the cut (see dualWorthTrying).
@@ -1282,7 +1283,7 @@ void childCaps(uint64_t reach, uint64_t steps, long long exitBest, long long out
 // that comes from the region or u.
 // One pass per bound over the region, kept together.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-long long extensionBoundMask(Graph G, int u, long long limit) {
+long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   const PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
   const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[su])];
@@ -1302,6 +1303,9 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   if ((d.need[static_cast<size_t>(d.comp[su])] & ~reach & avail) != 0)
     return limit;
   const uint64_t region = reach | d.bit[su];
+  // Nor when none of the vertices where the path may still end lies in endIn.
+  if ((endIn & region) == 0)
+    return limit;
   long long exitBest = kNone;
   long long outSum = 0;
   long long minStep = LLONG_MAX;
@@ -1315,7 +1319,9 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
     long long step = 0;
     exitAt[b] = kNone;
     bool moves = false;
-    for (int k = d.exitStart[x]; k < d.exitStart[x + 1]; k++) {
+    // A path that must end at a vertex of endIn never leaves the component.
+    const int exits = endIn == ~uint64_t{0} ? d.exitStart[x + 1] : d.exitStart[x];
+    for (int k = d.exitStart[x]; k < exits; k++) {
       const long long gone = d.exitW[static_cast<size_t>(k)] +
                              d.cap[static_cast<size_t>(d.exitTo[static_cast<size_t>(k)])];
       exitBest = std::max(exitBest, gone);
@@ -1457,10 +1463,10 @@ void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
   }
 }
 
-long long extensionBound(Graph G, int u, long long limit) {
+long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint64_t{0}) {
   PathData &d = G->paths;
   if (d.bit[static_cast<size_t>(u)] != 0)
-    return extensionBoundMask(G, u, limit);
+    return extensionBoundMask(G, u, limit, endIn);
   const Successors &adj = G->succ;
   const int cu = d.comp[static_cast<size_t>(u)];
   if (++d.stamp == 0) {
@@ -1559,17 +1565,41 @@ uint64_t required(const PathData &d, const Vertex *tab, int t, long long floor) 
   return need;
 }
 
+// The predecessors of v in its component, as bits (0 outside the mask search).
+uint64_t predsOf(const PathData &d, size_t v) {
+  return d.bit[v] == 0 ? 0 : d.predMask[v];
+}
+
+// The restriction on where a path must end to be worth more than `floor`
+// after its part A (whose vertices' predecessors are `pathPred`) steps to t,
+// being worth `v` then: a maximal path P = A, B with B from t whose last
+// vertex has no edge into A has B maximal from t, so P is worth at most v -
+// wt(t) + cap[t]; when that is at most `floor`, only a path ending at a
+// predecessor of A can beat it. Deeper steps only add vertices to A, so the
+// first such restriction on the path is the tightest. ~0 for none.
+uint64_t endAfterStep(Graph G, size_t t, long long v, long long floor, uint64_t endIn,
+                      uint64_t pathPred) {
+  const PathData &d = G->paths;
+  if (endIn == ~uint64_t{0} && d.bit[t] != 0 && floor != kNone &&
+      v - G->tab[t].wt + d.cap[t] <= floor)
+    return pathPred;
+  return endIn;
+}
+
 // Raises `best` to the value of any better maximal path extending the current
 // path, which ends at `u` and is worth `curVal`. The path stays inside u's
 // component; a step into another component counts as the best path from the vertex
-// it enters.
-void bestValueR(Graph G, int u, long long curVal, long long &best) {
+// it enters. In a mask component, such a path must end at a vertex of
+// `endIn` (see endAfterStep), and `pathPred` holds the predecessors of the
+// vertices on the path.
+void bestValueR(Graph G, int u, long long curVal, long long &best, uint64_t endIn,
+                uint64_t pathPred) {
   PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
   if (curVal + d.ubFrom[su] - G->tab[su].wt <= best)
     return;
   enter(d, su);
-  if (curVal + extensionBound(G, u, best == kNone ? kNone : best - curVal) <= best) {
+  if (curVal + extensionBound(G, u, best == kNone ? kNone : best - curVal, endIn) <= best) {
     leave(d, su);
     return;
   }
@@ -1583,7 +1613,8 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     const size_t st = static_cast<size_t>(t);
     const long long w = d.exitW[static_cast<size_t>(k)];
     terminal = false;
-    if (curVal + w + d.cap[st] <= best)
+    // A path that leaves the component ends at no predecessor of it.
+    if (endIn != ~uint64_t{0} || curVal + w + d.cap[st] <= best)
       continue;
     if (beats(G, t, best == kNone ? kNone : best - curVal - w))
       best = curVal + w + d.best[st];
@@ -1600,7 +1631,8 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     const long long r = v + d.capStack[base + static_cast<size_t>(k - d.stepStart[su])];
     if (r <= best)
       continue;
-    const PathData::Step step{static_cast<int>(t), v, r};
+    const PathData::Step step{static_cast<int>(t), v, r,
+                              endAfterStep(G, t, v, best, endIn, pathPred)};
     size_t at = d.steps.size();
     d.steps.push_back(step);
     for (; at > lo && d.steps[at - 1].reach < r; at--)
@@ -1611,7 +1643,8 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
   for (size_t i = lo; i < d.steps.size(); i++) {
     const PathData::Step step = d.steps[i];
     if (step.reach > best)
-      bestValueR(G, step.to, step.val, best);
+      bestValueR(G, step.to, step.val, best, step.endIn,
+                 pathPred | predsOf(d, static_cast<size_t>(step.to)));
   }
   d.steps.resize(lo);
   if (terminal && curVal > best)
@@ -1631,7 +1664,7 @@ bool beats(Graph G, int t, long long floor) {
     return false;
   long long b = floor;
   d.need[static_cast<size_t>(d.comp[st])] = required(d, G->tab, t, floor);
-  bestValueR(G, t, G->tab[st].wt, b);
+  bestValueR(G, t, G->tab[st].wt, b, ~uint64_t{0}, predsOf(d, st));
   if (b > floor) {
     d.best[st] = d.cap[st] = b;
     d.known[st] = 1;
@@ -1684,8 +1717,8 @@ void settleSmall(Graph G) {
 // component of `u`, its last entry is that step and `next` is the vertex it
 // enters, from which the rest is the first best path from there alone;
 // otherwise `next` is -1.
-int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long long target,
-              int &next) {
+int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long long target, int &next,
+              uint64_t endIn, uint64_t pathPred) {
   PathData &d = G->paths;
   const Successors &adj = G->succ;
   const size_t su = static_cast<size_t>(u);
@@ -1693,7 +1726,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
     return -1;
   enter(d, su);
   int found = -1;
-  if (curVal + extensionBound(G, u, target - curVal - 1) >= target) {
+  if (curVal + extensionBound(G, u, target - curVal - 1, endIn) >= target) {
     const size_t base = d.capStack.size();
     for (int k = adj.start[su]; k < adj.start[su + 1]; k++)
       d.capStack.push_back(d.childCap[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
@@ -1707,7 +1740,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
         // No path beats `target`: the branch holds one worth it exactly when
         // the best from t reaches what is left.
         const long long need = target - curVal - w;
-        if (d.cap[st] >= need && beats(G, t, need - 1)) {
+        if (endIn == ~uint64_t{0} && d.cap[st] >= need && beats(G, t, need - 1)) {
           path[curLen] = EDGEcreate(u, t, w);
           next = t;
           found = curLen + 1;
@@ -1718,7 +1751,10 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
         if (v + d.capStack[base + static_cast<size_t>(k - adj.start[su])] < target)
           continue;
         path[curLen] = EDGEcreate(u, t, w);
-        found = allPathsR(G, t, path, curLen + 1, v, target, next);
+        // As in bestValueR: worth `target` only by ending where endAfterStep says.
+        found = allPathsR(G, t, path, curLen + 1, v, target, next,
+                          endAfterStep(G, st, v, target - 1, endIn, pathPred),
+                          pathPred | predsOf(d, st));
       }
     }
     d.capStack.resize(base);
@@ -1866,7 +1902,8 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
       int next = -1;
       d.need[static_cast<size_t>(d.comp[static_cast<size_t>(stage)])] =
           required(d, G->tab, stage, target - 1);
-      filled = allPathsR(G, stage, bestPath, filled, G->tab[stage].wt, target, next);
+      filled = allPathsR(G, stage, bestPath, filled, G->tab[stage].wt, target, next, ~uint64_t{0},
+                         predsOf(d, static_cast<size_t>(stage)));
       if (next < 0)
         break;
       stage = next;
