@@ -72,10 +72,15 @@ struct PathData {
   std::vector<int> exitStart, exitTo, exitW;
   // Components of at most 64 vertices also get bit masks over their members
   // (bit i: members[first[c] + i]): each vertex's own bit (0 in a larger
-  // component), its successors and predecessors in the component, and the
-  // edges into it from the component, heaviest first (the bit each comes
-  // from, its weight); and the path's vertices, per component.
+  // component), the bit of each step's end (stepBit, beside stepTo), and the
+  // path's vertices, per component. The bounds read the rest by position in
+  // `members`, so that a bit b of component c is entry first[c] + b: each
+  // vertex's successors and predecessors in the component, its weight, and
+  // the edges into it from the component, heaviest first (the bit each comes
+  // from, its weight).
   std::vector<uint64_t> bit, succMask, predMask;
+  std::vector<unsigned char> stepBit;
+  std::vector<long long> wtAt;
   std::vector<int> inStart;
   std::vector<unsigned char> inFrom;  // bit of the edge's start
   std::vector<int> inW;
@@ -812,11 +817,11 @@ int components(int V, const Successors &adj, std::vector<int> &comp) {
 
 constexpr int kMaskMax = 64;  // largest component searched with bit masks
 
-// Builds the per-vertex step lists and, for components of at most kMaskMax
-// vertices, the bit masks (see PathData). Needs comp, first and members.
-void buildSteps(Graph G) {
+// Gives each vertex of a component of at most kMaskMax vertices its bit, and
+// each vertex its weight by position in `members`; returns the position of
+// each vertex. Needs comp, first and members.
+std::vector<size_t> placeMembers(Graph G) {
   PathData &d = G->paths;
-  const Successors &adj = G->succ;
   const size_t V = static_cast<size_t>(G->V);
   const size_t count = d.first.size() - 1;
   d.bit.assign(V, 0);
@@ -826,6 +831,23 @@ void buildSteps(Graph G) {
       for (int i = lo; i < hi; i++)
         d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
   }
+  std::vector<size_t> pos(V);
+  d.wtAt.resize(V);
+  for (size_t i = 0; i < V; i++) {
+    pos[static_cast<size_t>(d.members[i])] = i;
+    d.wtAt[i] = G->tab[d.members[i]].wt;
+  }
+  return pos;
+}
+
+// Builds the per-vertex step lists and, for components of at most kMaskMax
+// vertices, the bit masks (see PathData). Needs comp, first and members.
+void buildSteps(Graph G) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t V = static_cast<size_t>(G->V);
+  const size_t count = d.first.size() - 1;
+  const std::vector<size_t> pos = placeMembers(G);  // position in `members`
   d.onPath.assign(count, 0);
   d.need.assign(count, 0);
   d.childCap.assign(V, 0);
@@ -841,6 +863,7 @@ void buildSteps(Graph G) {
   d.exitStart.assign(V + 1, 0);
   d.inStart.assign(V + 1, 0);
   d.stepTo.clear();
+  d.stepBit.clear();
   d.stepGain.clear();
   d.exitTo.clear();
   d.exitW.clear();
@@ -855,15 +878,18 @@ void buildSteps(Graph G) {
         d.exitW.push_back(w);
       } else {
         order.emplace_back(-(static_cast<long long>(w) + G->tab[t].wt), k);
-        d.succMask[x] |= d.bit[t];
-        d.predMask[t] |= d.bit[x];
+        d.succMask[pos[x]] |= d.bit[t];
+        d.predMask[pos[t]] |= d.bit[x];
         if (d.bit[t] != 0)
-          d.inStart[t + 1]++;
+          d.inStart[pos[t] + 1]++;
       }
     }
     std::sort(order.begin(), order.end());
     for (const auto &o : order) {
-      d.stepTo.push_back(adj.to[static_cast<size_t>(o.second)]);
+      const int t = adj.to[static_cast<size_t>(o.second)];
+      d.stepTo.push_back(t);
+      d.stepBit.push_back(
+          static_cast<unsigned char>(std::countr_zero(d.bit[static_cast<size_t>(t)]) & 63));
       d.stepGain.push_back(-o.first);
     }
     d.stepStart[x + 1] = static_cast<int>(d.stepTo.size());
@@ -879,7 +905,7 @@ void buildSteps(Graph G) {
     for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
       if (d.comp[t] == d.comp[x] && d.bit[t] != 0) {
-        const size_t at = static_cast<size_t>(fill[t]++);
+        const size_t at = static_cast<size_t>(fill[pos[t]]++);
         d.inFrom[at] = static_cast<unsigned char>(std::countr_zero(d.bit[x]));
         d.inW[at] = adj.wt[static_cast<size_t>(k)];
       }
@@ -1009,8 +1035,8 @@ void preparePaths(Graph G) {
 // best chain from its piece (its own gain included).
 // One iterative Tarjan search, kept in one piece.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
-                     const long long *exitAt, const long long *gainAt, long long *chainAt) {
+long long chainBound(const uint64_t *succ, uint64_t reach, uint64_t self, const long long *exitAt,
+                     const long long *gainAt, long long *chainAt) {
   int index[kMaskMax], low[kMaskMax], stack[kMaskMax], call[kMaskMax];
   int piece[kMaskMax] = {};  // filled for every bit of `reach` before it is read
   uint64_t pending[kMaskMax];
@@ -1022,7 +1048,7 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
     seen |= uint64_t{1} << b;
     onStack |= uint64_t{1} << b;
     stack[sp++] = b;
-    pending[b] = d.succMask[static_cast<size_t>(mem[b])] & reach;
+    pending[b] = succ[b] & reach;
     call[cp++] = b;
   };
   for (uint64_t r = reach; r != 0; r &= r - 1) {
@@ -1054,8 +1080,7 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
           const int y = std::countr_zero(m);
           own += gainAt[y];
           after = std::max(after, exitAt[y]);
-          for (uint64_t s = d.succMask[static_cast<size_t>(mem[y])] & reach & ~members; s != 0;
-               s &= s - 1)
+          for (uint64_t s = succ[y] & reach & ~members; s != 0; s &= s - 1)
             after = std::max(after, chain[piece[std::countr_zero(s)]]);
         }
         for (uint64_t m = members; m != 0; m &= m - 1)
@@ -1069,7 +1094,7 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
   }
   const int ub = std::countr_zero(self);
   long long best = std::max(0LL, exitAt[ub]);
-  for (uint64_t s = d.succMask[static_cast<size_t>(mem[ub])] & reach; s != 0; s &= s - 1) {
+  for (uint64_t s = succ[ub] & reach; s != 0; s &= s - 1) {
     const int b = std::countr_zero(s);
     chainAt[b] = chain[piece[b]];
     best = std::max(best, chainAt[b]);
@@ -1088,10 +1113,10 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
 // of the shares tried, the one that cut most in the benchmark families once
 // the forest fold uses y); z is then the least that covers, and y again the
 // least that covers given z. The cover found is left in y, z and zx.
-long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bool leaves,
+long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t region, bool leaves,
                     const long long *exitAt, const long long *stepAt, long long *y, long long *z,
                     long long &zx) {
-  const PathData &d = G->paths;
+  const int *mem = d.members.data() + base;
   for (uint64_t f = region; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     y[b] = stepAt[b] * 3 / 4;
@@ -1099,13 +1124,12 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
   long long total = 0;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    const size_t t = static_cast<size_t>(mem[b]);
+    const size_t p = base + static_cast<size_t>(b);
     long long need = 0;
-    for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
+    for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
       const int from = d.inFrom[static_cast<size_t>(i)];
       if ((region >> from & 1) != 0)
-        need = std::max(
-            need, static_cast<long long>(d.inW[static_cast<size_t>(i)]) + G->tab[t].wt - y[from]);
+        need = std::max(need, d.inW[static_cast<size_t>(i)] + d.wtAt[p] - y[from]);
     }
     z[b] = need;
     total += need;
@@ -1124,9 +1148,9 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
     const size_t x = static_cast<size_t>(mem[b]);
     long long need = exitAt[b] == kNone ? 0 : std::max(0LL, exitAt[b] - zx);
     for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
-      const uint64_t tb = d.bit[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])];
-      if ((tb & reach) != 0)
-        need = std::max(need, d.stepGain[static_cast<size_t>(k)] - z[std::countr_zero(tb)]);
+      const int tb = d.stepBit[static_cast<size_t>(k)];
+      if ((reach >> tb & 1) != 0)
+        need = std::max(need, d.stepGain[static_cast<size_t>(k)] - z[tb]);
     }
     total += need;
     least = std::min(least, need);
@@ -1150,8 +1174,8 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
 // order the forest: a vertex's only predecessor is one layer closer. For
 // each successor of u in `steps`, caps receives the bound for the child that
 // steps there.
-long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
-                      uint64_t moving, const uint64_t *layers, int layerCount, long long exitBest,
+long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint64_t moving,
+                      const uint64_t *layers, int layerCount, long long exitBest,
                       const long long *cost, uint64_t steps, long long *caps) {
   const uint64_t region = reach | self;
   long long below[kMaskMax], val[kMaskMax];
@@ -1168,7 +1192,7 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
         deadEnd = std::max(deadEnd, val[b]);
         continue;
       }
-      const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
+      const uint64_t pm = pred[b] & region;
       if ((pm & (pm - 1)) == 0) {
         const int x = std::countr_zero(pm);
         below[x] = std::max(below[x], val[b]);
@@ -1186,7 +1210,7 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
       caps[b] = 0;
       continue;
     }
-    const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
+    const uint64_t pm = pred[b] & region;
     const long long others = (pm & (pm - 1)) == 0 ? roots : roots - std::max(0LL, val[b]);
     caps[b] = below[b] + others + rest;
   }
@@ -1201,18 +1225,16 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
 // share, and each vertex takes at most one step. The shares are not raised
 // to 0: a vertex that costs to enter may be the only way on, and the forest
 // fold decides whether it pays.
-void entryCosts(Graph G, const int *mem, uint64_t reach, uint64_t region, const long long *y,
+void entryCosts(const PathData &d, size_t base, uint64_t reach, uint64_t region, const long long *y,
                 long long *cost) {
-  const PathData &d = G->paths;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    const size_t t = static_cast<size_t>(mem[b]);
+    const size_t p = base + static_cast<size_t>(b);
     long long share = kNone;  // every vertex of R has a step into it from the region
-    for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
+    for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
       const int from = d.inFrom[static_cast<size_t>(i)];
       if ((region >> from & 1) != 0)
-        share = std::max(
-            share, static_cast<long long>(d.inW[static_cast<size_t>(i)]) + G->tab[t].wt - y[from]);
+        share = std::max(share, d.inW[static_cast<size_t>(i)] + d.wtAt[p] - y[from]);
     }
     cost[b] = y[b] + share;
   }
@@ -1286,16 +1308,19 @@ void childCaps(uint64_t reach, uint64_t steps, long long exitBest, long long out
 long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   const PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
-  const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[su])];
+  const size_t base = static_cast<size_t>(d.first[static_cast<size_t>(d.comp[su])]);
+  const int *mem = d.members.data() + base;
+  const uint64_t *succ = d.succMask.data() + base;
+  const int ub = std::countr_zero(d.bit[su]);
   const uint64_t avail = ~d.onPath[static_cast<size_t>(d.comp[su])];
-  uint64_t reach = d.succMask[su] & avail, frontier = reach;
+  uint64_t reach = succ[ub] & avail, frontier = reach;
   uint64_t layers[kMaskMax];  // the region by distance from u
   int depth = 0;
   while (frontier != 0) {
     layers[depth++] = frontier;
     uint64_t next = 0;
     for (uint64_t f = frontier; f != 0; f &= f - 1)
-      next |= d.succMask[static_cast<size_t>(mem[std::countr_zero(f)])];
+      next |= succ[std::countr_zero(f)];
     frontier = next & avail & ~reach;
     reach |= frontier;
   }
@@ -1329,10 +1354,10 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
       step = std::max(step, gone);
       moves = true;
     }
-    if ((d.succMask[x] & reach) != 0) {
+    if ((succ[b] & reach) != 0) {
       moves = true;
       for (int k = d.stepStart[x];; k++)
-        if ((d.bit[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])] & reach) != 0) {
+        if ((reach >> d.stepBit[static_cast<size_t>(k)] & 1) != 0) {
           step = std::max(step, d.stepGain[static_cast<size_t>(k)]);
           break;
         }
@@ -1341,7 +1366,6 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
       moving |= f & (~f + 1);
     stepAt[b] = step;
     outSum += step;
-
     minStep = std::min(minStep, step);
   }
   if (exitBest == kNone)
@@ -1351,17 +1375,17 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   long long sum = 0, deadEnd = kNone;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    const size_t t = static_cast<size_t>(mem[b]);
+    const size_t p = base + static_cast<size_t>(b);
     long long in = kNone;
-    for (int i = d.inStart[t];; i++)
+    for (int i = d.inStart[p];; i++)
       if ((region >> d.inFrom[static_cast<size_t>(i)] & 1) != 0) {
         in = d.inW[static_cast<size_t>(i)];
         break;
       }
-    long long g = G->tab[t].wt + in;
+    long long g = d.wtAt[p] + in;
     gainAt[b] = std::max(g, 0LL);
     // Clamped unless every other vertex of the region has an edge to t.
-    if (exitBest != kNone || (region & ~(f & (~f + 1)) & ~d.predMask[t]) != 0)
+    if (exitBest != kNone || (region & ~(f & (~f + 1)) & ~d.predMask[p]) != 0)
       g = std::max(g, 0LL);
     if ((moving & f & (~f + 1)) != 0)
       sum += g;
@@ -1376,32 +1400,31 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   if (best <= limit)
     return best;
   PathData &m = G->paths;
-  const uint64_t steps = d.succMask[su] & reach;
+  const uint64_t steps = succ[ub] & reach;
   long long caps[kMaskMax];
-  childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
+  childCaps(reach, steps, exitBest, outSum - stepAt[ub], gainAt, caps);
   // The dual cover: a bound of its own, and per-vertex costs for the forest.
   if (dualWorthTrying(m, best, limit)) {
     const size_t band = dualBand(best, limit);
     long long y[kMaskMax] = {}, z[kMaskMax] = {}, zx = 0;  // filled over the region
     const long long dual =
-        dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
+        dualBound(d, base, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
     best = std::min(best, dual);
     if (best <= limit) {
       m.dualCuts[band]++;
       return best;
     }
     // The cover holds for each child too, less u's share and t's.
-    const int ub = std::countr_zero(d.bit[su]);
     for (uint64_t f = steps; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
       caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
     }
     // The same y, vertex by vertex, over the forest of single ways in.
     long long cost[kMaskMax] = {}, forestCaps[kMaskMax] = {};
-    entryCosts(G, mem, reach, region, y, cost);
+    entryCosts(d, base, reach, region, y, cost);
     best = std::min(best, y[ub] + zx +
-                              forestBound(d, mem, reach, d.bit[su], moving, layers, depth, kNone,
-                                          cost, steps, forestCaps));
+                              forestBound(d.predMask.data() + base, reach, d.bit[su], moving,
+                                          layers, depth, kNone, cost, steps, forestCaps));
     if (best <= limit) {
       m.dualCuts[band]++;
       return best;
@@ -1416,7 +1439,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   }
   if (limit != kNone && chainWorthTrying(m)) {
     long long chainAt[kMaskMax];
-    best = std::min(best, chainBound(d, mem, reach, d.bit[su], exitAt, gainAt, chainAt));
+    best = std::min(best, chainBound(succ, reach, d.bit[su], exitAt, gainAt, chainAt));
     if (best <= limit) {
       m.chainCuts++;
       return best;
@@ -1555,9 +1578,11 @@ uint64_t required(const PathData &d, const Vertex *tab, int t, long long floor) 
   const size_t st = static_cast<size_t>(t);
   if (d.bit[st] == 0 || floor == kNone)
     return 0;
-  const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[st])];
+  const size_t base = static_cast<size_t>(d.first[static_cast<size_t>(d.comp[st])]);
+  const int *mem = d.members.data() + base;
+  const size_t p = base + static_cast<size_t>(std::countr_zero(d.bit[st]));
   uint64_t need = 0;
-  for (int i = d.inStart[st]; i < d.inStart[st + 1]; i++) {
+  for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
     const size_t x = static_cast<size_t>(mem[d.inFrom[static_cast<size_t>(i)]]);
     if (d.cap[x] - tab[x].wt - d.inW[static_cast<size_t>(i)] <= floor)
       need |= d.bit[x];
@@ -1567,7 +1592,10 @@ uint64_t required(const PathData &d, const Vertex *tab, int t, long long floor) 
 
 // The predecessors of v in its component, as bits (0 outside the mask search).
 uint64_t predsOf(const PathData &d, size_t v) {
-  return d.bit[v] == 0 ? 0 : d.predMask[v];
+  if (d.bit[v] == 0)
+    return 0;
+  return d.predMask[static_cast<size_t>(d.first[static_cast<size_t>(d.comp[v])]) +
+                    static_cast<size_t>(std::countr_zero(d.bit[v]))];
 }
 
 // The restriction on where a path must end to be worth more than `floor`
