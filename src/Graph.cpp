@@ -93,15 +93,15 @@ struct PathData {
   // capStack while it explores the children.
   std::vector<long long> childCap, capStack;
   // The steps onwards of the vertices on bestValueR's path, each level's
-  // after its parent's: the vertex entered, what the path is then worth, and
-  // the bound for it.
+  // after its parent's: the vertex entered, what the path is then worth, the
+  // bound for it, and where the path must then end (see endAfterStep).
   struct Step {
     int to;
     long long val, reach;
     uint64_t endIn;
   };
   std::vector<Step> steps;
-  // Of dualBound, by how far the cheaper bounds missed the cut (see dualWorthTrying).
+  // Of the dual cover, by how far the cheaper bounds missed the cut (see dualWorthTrying).
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
 
