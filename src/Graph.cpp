@@ -43,6 +43,9 @@ struct Successors {
 // the matrix changes: the strongly connected components, static bounds, the
 // best value from vertices entered across a component boundary, and working
 // arrays of V entries.
+constexpr int kDualBands = 16;  // bands of the miss for the dual cover (see dualWorthTrying)
+constexpr int kDualRate = 8;    // a band stays on while one try in this many cuts
+
 struct PathData {
   bool ready = false;
   bool settled = false;              // settleSmall has run
@@ -69,20 +72,37 @@ struct PathData {
   std::vector<int> exitStart, exitTo, exitW;
   // Components of at most 64 vertices also get bit masks over their members
   // (bit i: members[first[c] + i]): each vertex's own bit (0 in a larger
-  // component), its successors and predecessors in the component, and the
-  // edges into it from the component, heaviest first (the bit each comes
-  // from, its weight); and the path's vertices, per component.
+  // component), the bit of each step's end (stepBit, beside stepTo), and the
+  // path's vertices, per component. The bounds read the rest by position in
+  // `members`, so that a bit b of component c is entry first[c] + b: each
+  // vertex's successors and predecessors in the component, its weight, and
+  // the edges into it from the component, heaviest first (the bit each comes
+  // from, its weight).
   std::vector<uint64_t> bit, succMask, predMask;
+  std::vector<unsigned char> stepBit;
+  std::vector<long long> wtAt;
   std::vector<int> inStart;
   std::vector<unsigned char> inFrom;  // bit of the edge's start
   std::vector<int> inW;
   std::vector<uint64_t> onPath;
+  std::vector<uint64_t> need;  // per component: vertices the search's path must visit (required)
   long long chainTries = 0, chainCuts = 0;  // of chainBound, since the last change
   // Set by each bound that does not cut: for each successor t of the path's
   // end in the region, a bound on what the path extended by that step can
   // add after it (see childCaps). The search keeps those of each level on
   // capStack while it explores the children.
   std::vector<long long> childCap, capStack;
+  // The steps onwards of the vertices on bestValueR's path, each level's
+  // after its parent's: the vertex entered, what the path is then worth, the
+  // bound for it, and where the path must then end (see endAfterStep).
+  struct Step {
+    int to;
+    long long val, reach;
+    uint64_t endIn;
+  };
+  std::vector<Step> steps;
+  // Of the dual cover, by how far the cheaper bounds missed the cut (see dualWorthTrying).
+  std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
 
 struct graph {
@@ -796,11 +816,11 @@ int components(int V, const Successors &adj, std::vector<int> &comp) {
 
 constexpr int kMaskMax = 64;  // largest component searched with bit masks
 
-// Builds the per-vertex step lists and, for components of at most kMaskMax
-// vertices, the bit masks (see PathData). Needs comp, first and members.
-void buildSteps(Graph G) {
+// Gives each vertex of a component of at most kMaskMax vertices its bit, and
+// each vertex its weight by position in `members`; returns the position of
+// each vertex. Needs comp, first and members.
+std::vector<size_t> placeMembers(Graph G) {
   PathData &d = G->paths;
-  const Successors &adj = G->succ;
   const size_t V = static_cast<size_t>(G->V);
   const size_t count = d.first.size() - 1;
   d.bit.assign(V, 0);
@@ -810,16 +830,39 @@ void buildSteps(Graph G) {
       for (int i = lo; i < hi; i++)
         d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
   }
+  std::vector<size_t> pos(V);
+  d.wtAt.resize(V);
+  for (size_t i = 0; i < V; i++) {
+    pos[static_cast<size_t>(d.members[i])] = i;
+    d.wtAt[i] = G->tab[d.members[i]].wt;
+  }
+  return pos;
+}
+
+// Builds the per-vertex step lists and, for components of at most kMaskMax
+// vertices, the bit masks (see PathData). Needs comp, first and members.
+void buildSteps(Graph G) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t V = static_cast<size_t>(G->V);
+  const size_t count = d.first.size() - 1;
+  const std::vector<size_t> pos = placeMembers(G);  // position in `members`
   d.onPath.assign(count, 0);
+  d.need.assign(count, 0);
   d.childCap.assign(V, 0);
   d.capStack.clear();
+  d.steps.clear();
   d.chainTries = d.chainCuts = 0;
+  d.dualSeen.fill(0);
+  d.dualTries.fill(0);
+  d.dualCuts.fill(0);
   d.succMask.assign(V, 0);
   d.predMask.assign(V, 0);
   d.stepStart.assign(V + 1, 0);
   d.exitStart.assign(V + 1, 0);
   d.inStart.assign(V + 1, 0);
   d.stepTo.clear();
+  d.stepBit.clear();
   d.stepGain.clear();
   d.exitTo.clear();
   d.exitW.clear();
@@ -834,15 +877,18 @@ void buildSteps(Graph G) {
         d.exitW.push_back(w);
       } else {
         order.emplace_back(-(static_cast<long long>(w) + G->tab[t].wt), k);
-        d.succMask[x] |= d.bit[t];
-        d.predMask[t] |= d.bit[x];
+        d.succMask[pos[x]] |= d.bit[t];
+        d.predMask[pos[t]] |= d.bit[x];
         if (d.bit[t] != 0)
-          d.inStart[t + 1]++;
+          d.inStart[pos[t] + 1]++;
       }
     }
     std::sort(order.begin(), order.end());
     for (const auto &o : order) {
-      d.stepTo.push_back(adj.to[static_cast<size_t>(o.second)]);
+      const int t = adj.to[static_cast<size_t>(o.second)];
+      d.stepTo.push_back(t);
+      d.stepBit.push_back(
+          static_cast<unsigned char>(std::countr_zero(d.bit[static_cast<size_t>(t)]) & 63));
       d.stepGain.push_back(-o.first);
     }
     d.stepStart[x + 1] = static_cast<int>(d.stepTo.size());
@@ -858,7 +904,7 @@ void buildSteps(Graph G) {
     for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
       if (d.comp[t] == d.comp[x] && d.bit[t] != 0) {
-        const size_t at = static_cast<size_t>(fill[t]++);
+        const size_t at = static_cast<size_t>(fill[pos[t]]++);
         d.inFrom[at] = static_cast<unsigned char>(std::countr_zero(d.bit[x]));
         d.inW[at] = adj.wt[static_cast<size_t>(k)];
       }
@@ -988,8 +1034,8 @@ void preparePaths(Graph G) {
 // best chain from its piece (its own gain included).
 // One iterative Tarjan search, kept in one piece.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
-                     const long long *exitAt, const long long *gainAt, long long *chainAt) {
+long long chainBound(const uint64_t *succ, uint64_t reach, uint64_t self, const long long *exitAt,
+                     const long long *gainAt, long long *chainAt) {
   int index[kMaskMax], low[kMaskMax], stack[kMaskMax], call[kMaskMax];
   int piece[kMaskMax] = {};  // filled for every bit of `reach` before it is read
   uint64_t pending[kMaskMax];
@@ -1001,7 +1047,7 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
     seen |= uint64_t{1} << b;
     onStack |= uint64_t{1} << b;
     stack[sp++] = b;
-    pending[b] = d.succMask[static_cast<size_t>(mem[b])] & reach;
+    pending[b] = succ[b] & reach;
     call[cp++] = b;
   };
   for (uint64_t r = reach; r != 0; r &= r - 1) {
@@ -1033,8 +1079,7 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
           const int y = std::countr_zero(m);
           own += gainAt[y];
           after = std::max(after, exitAt[y]);
-          for (uint64_t s = d.succMask[static_cast<size_t>(mem[y])] & reach & ~members; s != 0;
-               s &= s - 1)
+          for (uint64_t s = succ[y] & reach & ~members; s != 0; s &= s - 1)
             after = std::max(after, chain[piece[std::countr_zero(s)]]);
         }
         for (uint64_t m = members; m != 0; m &= m - 1)
@@ -1048,7 +1093,7 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
   }
   const int ub = std::countr_zero(self);
   long long best = std::max(0LL, exitAt[ub]);
-  for (uint64_t s = d.succMask[static_cast<size_t>(mem[ub])] & reach; s != 0; s &= s - 1) {
+  for (uint64_t s = succ[ub] & reach; s != 0; s &= s - 1) {
     const int b = std::countr_zero(s);
     chainAt[b] = chain[piece[b]];
     best = std::max(best, chainAt[b]);
@@ -1067,10 +1112,10 @@ long long chainBound(const PathData &d, const int *mem, uint64_t reach, uint64_t
 // of the shares tried, the one that cut most in the benchmark families once
 // the forest fold uses y); z is then the least that covers, and y again the
 // least that covers given z. The cover found is left in y, z and zx.
-long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bool leaves,
+long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t region, bool leaves,
                     const long long *exitAt, const long long *stepAt, long long *y, long long *z,
                     long long &zx) {
-  const PathData &d = G->paths;
+  const int *mem = d.members.data() + base;
   for (uint64_t f = region; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     y[b] = stepAt[b] * 3 / 4;
@@ -1078,13 +1123,12 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
   long long total = 0;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    const size_t t = static_cast<size_t>(mem[b]);
+    const size_t p = base + static_cast<size_t>(b);
     long long need = 0;
-    for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
+    for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
       const int from = d.inFrom[static_cast<size_t>(i)];
       if ((region >> from & 1) != 0)
-        need = std::max(
-            need, static_cast<long long>(d.inW[static_cast<size_t>(i)]) + G->tab[t].wt - y[from]);
+        need = std::max(need, d.inW[static_cast<size_t>(i)] + d.wtAt[p] - y[from]);
     }
     z[b] = need;
     total += need;
@@ -1103,9 +1147,9 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
     const size_t x = static_cast<size_t>(mem[b]);
     long long need = exitAt[b] == kNone ? 0 : std::max(0LL, exitAt[b] - zx);
     for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
-      const uint64_t tb = d.bit[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])];
-      if ((tb & reach) != 0)
-        need = std::max(need, d.stepGain[static_cast<size_t>(k)] - z[std::countr_zero(tb)]);
+      const int tb = d.stepBit[static_cast<size_t>(k)];
+      if ((reach >> tb & 1) != 0)
+        need = std::max(need, d.stepGain[static_cast<size_t>(k)] - z[tb]);
     }
     total += need;
     least = std::min(least, need);
@@ -1129,8 +1173,8 @@ long long dualBound(Graph G, const int *mem, uint64_t reach, uint64_t region, bo
 // order the forest: a vertex's only predecessor is one layer closer. For
 // each successor of u in `steps`, caps receives the bound for the child that
 // steps there.
-long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_t self,
-                      uint64_t moving, const uint64_t *layers, int layerCount, long long exitBest,
+long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint64_t moving,
+                      const uint64_t *layers, int layerCount, long long exitBest,
                       const long long *cost, uint64_t steps, long long *caps) {
   const uint64_t region = reach | self;
   long long below[kMaskMax], val[kMaskMax];
@@ -1147,7 +1191,7 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
         deadEnd = std::max(deadEnd, val[b]);
         continue;
       }
-      const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
+      const uint64_t pm = pred[b] & region;
       if ((pm & (pm - 1)) == 0) {
         const int x = std::countr_zero(pm);
         below[x] = std::max(below[x], val[b]);
@@ -1165,7 +1209,7 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
       caps[b] = 0;
       continue;
     }
-    const uint64_t pm = d.predMask[static_cast<size_t>(mem[b])] & region;
+    const uint64_t pm = pred[b] & region;
     const long long others = (pm & (pm - 1)) == 0 ? roots : roots - std::max(0LL, val[b]);
     caps[b] = below[b] + others + rest;
   }
@@ -1180,18 +1224,16 @@ long long forestBound(const PathData &d, const int *mem, uint64_t reach, uint64_
 // share, and each vertex takes at most one step. The shares are not raised
 // to 0: a vertex that costs to enter may be the only way on, and the forest
 // fold decides whether it pays.
-void entryCosts(Graph G, const int *mem, uint64_t reach, uint64_t region, const long long *y,
+void entryCosts(const PathData &d, size_t base, uint64_t reach, uint64_t region, const long long *y,
                 long long *cost) {
-  const PathData &d = G->paths;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    const size_t t = static_cast<size_t>(mem[b]);
+    const size_t p = base + static_cast<size_t>(b);
     long long share = kNone;  // every vertex of R has a step into it from the region
-    for (int i = d.inStart[t]; i < d.inStart[t + 1]; i++) {
+    for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
       const int from = d.inFrom[static_cast<size_t>(i)];
       if ((region >> from & 1) != 0)
-        share = std::max(
-            share, static_cast<long long>(d.inW[static_cast<size_t>(i)]) + G->tab[t].wt - y[from]);
+        share = std::max(share, d.inW[static_cast<size_t>(i)] + d.wtAt[p] - y[from]);
     }
     cost[b] = y[b] + share;
   }
@@ -1204,6 +1246,35 @@ void entryCosts(Graph G, const int *mem, uint64_t reach, uint64_t region, const 
 bool chainWorthTrying(PathData &d) {
   const long long n = d.chainTries++;
   return n < 64 || 6 * d.chainCuts >= n || (n & 15) == 0;
+}
+
+// The band of dualWorthTrying that a miss of the cheaper bounds falls in:
+// kDualBands bands of 1/kDualBands of their bound, the last taking all the
+// larger misses.
+size_t dualBand(long long bound, long long limit) {
+  if (limit <= 0)  // a miss of the whole bound or more; also keeps the product in range
+    return kDualBands - 1;
+  const long long band = (bound - limit) * kDualBands / bound;
+  return static_cast<size_t>(std::min<long long>(band, kDualBands - 1));
+}
+
+// Whether to try the dual cover (dualBound, then the forest over its costs)
+// when the cheaper bounds came to `bound`, above `limit`. A band of the miss
+// is tried while at least one in kDualRate of its tries cuts, otherwise at
+// every sixteenth chance, so that its rate stays known: where the cover
+// seldom cuts (dense graphs, where each vertex reaches all the others) it
+// costs more than the nodes it saves. The choice only changes how soon a
+// branch is cut, never what is found.
+bool dualWorthTrying(PathData &d, long long bound, long long limit) {
+  if (limit == kNone || bound <= 0)
+    return false;
+  const size_t band = dualBand(bound, limit);
+  const long long n = d.dualTries[band];
+  if (n < 64 || kDualRate * d.dualCuts[band] >= n || (d.dualSeen[band]++ & 15) == 0) {
+    d.dualTries[band]++;
+    return true;
+  }
+  return false;
 }
 
 // Bounds for the children of a node that did not cut, from two covers of
@@ -1233,23 +1304,32 @@ void childCaps(uint64_t reach, uint64_t steps, long long exitBest, long long out
 // that comes from the region or u.
 // One pass per bound over the region, kept together.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-long long extensionBoundMask(Graph G, int u, long long limit) {
+long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   const PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
-  const int *mem = d.members.data() + d.first[static_cast<size_t>(d.comp[su])];
+  const size_t base = static_cast<size_t>(d.first[static_cast<size_t>(d.comp[su])]);
+  const int *mem = d.members.data() + base;
+  const uint64_t *succ = d.succMask.data() + base;
+  const int ub = std::countr_zero(d.bit[su]);
   const uint64_t avail = ~d.onPath[static_cast<size_t>(d.comp[su])];
-  uint64_t reach = d.succMask[su] & avail, frontier = reach;
+  uint64_t reach = succ[ub] & avail, frontier = reach;
   uint64_t layers[kMaskMax];  // the region by distance from u
   int depth = 0;
   while (frontier != 0) {
     layers[depth++] = frontier;
     uint64_t next = 0;
     for (uint64_t f = frontier; f != 0; f &= f - 1)
-      next |= d.succMask[static_cast<size_t>(mem[std::countr_zero(f)])];
+      next |= succ[std::countr_zero(f)];
     frontier = next & avail & ~reach;
     reach |= frontier;
   }
+  // A vertex the path must still visit is out of reach: nothing here beats the limit.
+  if ((d.need[static_cast<size_t>(d.comp[su])] & ~reach & avail) != 0)
+    return limit;
   const uint64_t region = reach | d.bit[su];
+  // Nor when none of the vertices where the path may still end lies in endIn.
+  if ((endIn & region) == 0)
+    return limit;
   long long exitBest = kNone;
   long long outSum = 0;
   long long minStep = LLONG_MAX;
@@ -1263,7 +1343,9 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
     long long step = 0;
     exitAt[b] = kNone;
     bool moves = false;
-    for (int k = d.exitStart[x]; k < d.exitStart[x + 1]; k++) {
+    // A path that must end at a vertex of endIn never leaves the component.
+    const int exits = endIn == ~uint64_t{0} ? d.exitStart[x + 1] : d.exitStart[x];
+    for (int k = d.exitStart[x]; k < exits; k++) {
       const long long gone = d.exitW[static_cast<size_t>(k)] +
                              d.cap[static_cast<size_t>(d.exitTo[static_cast<size_t>(k)])];
       exitBest = std::max(exitBest, gone);
@@ -1271,10 +1353,10 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
       step = std::max(step, gone);
       moves = true;
     }
-    if ((d.succMask[x] & reach) != 0) {
+    if ((succ[b] & reach) != 0) {
       moves = true;
       for (int k = d.stepStart[x];; k++)
-        if ((d.bit[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])] & reach) != 0) {
+        if ((reach >> d.stepBit[static_cast<size_t>(k)] & 1) != 0) {
           step = std::max(step, d.stepGain[static_cast<size_t>(k)]);
           break;
         }
@@ -1283,25 +1365,26 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
       moving |= f & (~f + 1);
     stepAt[b] = step;
     outSum += step;
-
     minStep = std::min(minStep, step);
   }
   if (exitBest == kNone)
     outSum -= minStep;
-  const int others = std::popcount(reach);
+  if (outSum <= limit)  // cut already: the in-edge sum cannot change that
+    return outSum;
   long long sum = 0, deadEnd = kNone;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
-    const size_t t = static_cast<size_t>(mem[b]);
+    const size_t p = base + static_cast<size_t>(b);
     long long in = kNone;
-    for (int i = d.inStart[t];; i++)
+    for (int i = d.inStart[p];; i++)
       if ((region >> d.inFrom[static_cast<size_t>(i)] & 1) != 0) {
         in = d.inW[static_cast<size_t>(i)];
         break;
       }
-    long long g = G->tab[t].wt + in;
+    long long g = d.wtAt[p] + in;
     gainAt[b] = std::max(g, 0LL);
-    if (exitBest != kNone || std::popcount(d.predMask[t] & region) != others)
+    // Clamped unless every other vertex of the region has an edge to t.
+    if (exitBest != kNone || (region & ~(f & (~f + 1)) & ~d.predMask[p]) != 0)
       g = std::max(g, 0LL);
     if ((moving & f & (~f + 1)) != 0)
       sum += g;
@@ -1316,31 +1399,35 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   if (best <= limit)
     return best;
   PathData &m = G->paths;
-  const uint64_t steps = d.succMask[su] & reach;
+  const uint64_t steps = succ[ub] & reach;
   long long caps[kMaskMax];
-  childCaps(reach, steps, exitBest, outSum - stepAt[std::countr_zero(d.bit[su])], gainAt, caps);
+  childCaps(reach, steps, exitBest, outSum - stepAt[ub], gainAt, caps);
   // The dual cover: a bound of its own, and per-vertex costs for the forest.
-  if (limit != kNone) {
+  if (dualWorthTrying(m, best, limit)) {
+    const size_t band = dualBand(best, limit);
     long long y[kMaskMax] = {}, z[kMaskMax] = {}, zx = 0;  // filled over the region
     const long long dual =
-        dualBound(G, mem, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
+        dualBound(d, base, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
     best = std::min(best, dual);
-    if (best <= limit)
+    if (best <= limit) {
+      m.dualCuts[band]++;
       return best;
+    }
     // The cover holds for each child too, less u's share and t's.
-    const int ub = std::countr_zero(d.bit[su]);
     for (uint64_t f = steps; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
       caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
     }
     // The same y, vertex by vertex, over the forest of single ways in.
     long long cost[kMaskMax] = {}, forestCaps[kMaskMax] = {};
-    entryCosts(G, mem, reach, region, y, cost);
+    entryCosts(d, base, reach, region, y, cost);
     best = std::min(best, y[ub] + zx +
-                              forestBound(d, mem, reach, d.bit[su], moving, layers, depth, kNone,
-                                          cost, steps, forestCaps));
-    if (best <= limit)
+                              forestBound(d.predMask.data() + base, reach, d.bit[su], moving,
+                                          layers, depth, kNone, cost, steps, forestCaps));
+    if (best <= limit) {
+      m.dualCuts[band]++;
       return best;
+    }
     for (uint64_t f = steps; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
       if ((moving >> b & 1) != 0)
@@ -1351,7 +1438,7 @@ long long extensionBoundMask(Graph G, int u, long long limit) {
   }
   if (limit != kNone && chainWorthTrying(m)) {
     long long chainAt[kMaskMax];
-    best = std::min(best, chainBound(d, mem, reach, d.bit[su], exitAt, gainAt, chainAt));
+    best = std::min(best, chainBound(succ, reach, d.bit[su], exitAt, gainAt, chainAt));
     if (best <= limit) {
       m.chainCuts++;
       return best;
@@ -1398,10 +1485,10 @@ void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
   }
 }
 
-long long extensionBound(Graph G, int u, long long limit) {
+long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint64_t{0}) {
   PathData &d = G->paths;
   if (d.bit[static_cast<size_t>(u)] != 0)
-    return extensionBoundMask(G, u, limit);
+    return extensionBoundMask(G, u, limit, endIn);
   const Successors &adj = G->succ;
   const int cu = d.comp[static_cast<size_t>(u)];
   if (++d.stamp == 0) {
@@ -1478,17 +1565,68 @@ long long extensionBound(Graph G, int u, long long limit) {
 
 bool beats(Graph G, int t, long long floor);
 
+// The vertices of t's component that any maximal path from t worth more than
+// `floor` must visit, as bits (0 outside the mask search). If x has an edge
+// to t, a maximal path P from t that avoids x gives the maximal path x, P,
+// worth tab[x].wt + w + val(P) and at most cap[x]; so when cap[x] - tab[x].wt
+// - w is at most `floor`, P does not beat it. Once earlier searches have
+// lowered the caps, this holds for many predecessors of a start vertex, and a
+// branch that can no longer reach one of them is cut. Each search sets its
+// component's `need` on entry; searches in one component never nest.
+uint64_t required(const PathData &d, const Vertex *tab, int t, long long floor) {
+  const size_t st = static_cast<size_t>(t);
+  if (d.bit[st] == 0 || floor == kNone)
+    return 0;
+  const size_t base = static_cast<size_t>(d.first[static_cast<size_t>(d.comp[st])]);
+  const int *mem = d.members.data() + base;
+  const size_t p = base + static_cast<size_t>(std::countr_zero(d.bit[st]));
+  uint64_t need = 0;
+  for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
+    const size_t x = static_cast<size_t>(mem[d.inFrom[static_cast<size_t>(i)]]);
+    if (d.cap[x] - tab[x].wt - d.inW[static_cast<size_t>(i)] <= floor)
+      need |= d.bit[x];
+  }
+  return need;
+}
+
+// The predecessors of v in its component, as bits (0 outside the mask search).
+uint64_t predsOf(const PathData &d, size_t v) {
+  if (d.bit[v] == 0)
+    return 0;
+  return d.predMask[static_cast<size_t>(d.first[static_cast<size_t>(d.comp[v])]) +
+                    static_cast<size_t>(std::countr_zero(d.bit[v]))];
+}
+
+// The restriction on where a path must end to be worth more than `floor`
+// after its part A (whose vertices' predecessors are `pathPred`) steps to t,
+// being worth `v` then: a maximal path P = A, B with B from t whose last
+// vertex has no edge into A has B maximal from t, so P is worth at most v -
+// wt(t) + cap[t]; when that is at most `floor`, only a path ending at a
+// predecessor of A can beat it. Deeper steps only add vertices to A, so the
+// first such restriction on the path is the tightest. ~0 for none.
+uint64_t endAfterStep(Graph G, size_t t, long long v, long long floor, uint64_t endIn,
+                      uint64_t pathPred) {
+  const PathData &d = G->paths;
+  if (endIn == ~uint64_t{0} && d.bit[t] != 0 && floor != kNone &&
+      v - G->tab[t].wt + d.cap[t] <= floor)
+    return pathPred;
+  return endIn;
+}
+
 // Raises `best` to the value of any better maximal path extending the current
 // path, which ends at `u` and is worth `curVal`. The path stays inside u's
 // component; a step into another component counts as the best path from the vertex
-// it enters.
-void bestValueR(Graph G, int u, long long curVal, long long &best) {
+// it enters. In a mask component, such a path must end at a vertex of
+// `endIn` (see endAfterStep), and `pathPred` holds the predecessors of the
+// vertices on the path.
+void bestValueR(Graph G, int u, long long curVal, long long &best, uint64_t endIn,
+                uint64_t pathPred) {
   PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
   if (curVal + d.ubFrom[su] - G->tab[su].wt <= best)
     return;
   enter(d, su);
-  if (curVal + extensionBound(G, u, best == kNone ? kNone : best - curVal) <= best) {
+  if (curVal + extensionBound(G, u, best == kNone ? kNone : best - curVal, endIn) <= best) {
     leave(d, su);
     return;
   }
@@ -1502,22 +1640,40 @@ void bestValueR(Graph G, int u, long long curVal, long long &best) {
     const size_t st = static_cast<size_t>(t);
     const long long w = d.exitW[static_cast<size_t>(k)];
     terminal = false;
-    if (curVal + w + d.cap[st] <= best)
+    // A path that leaves the component ends at no predecessor of it.
+    if (endIn != ~uint64_t{0} || curVal + w + d.cap[st] <= best)
       continue;
     if (beats(G, t, best == kNone ? kNone : best - curVal - w))
       best = curVal + w + d.best[st];
   }
-  for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++) {  // most promising first
+  // The steps onwards by their bounds, highest first (then by promise), so
+  // that the best value is met early and cuts more of the rest.
+  const size_t lo = d.steps.size();
+  for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++) {
     const size_t t = static_cast<size_t>(d.stepTo[static_cast<size_t>(k)]);
     if (d.visited[t] != 0)
       continue;
     terminal = false;
     const long long v = curVal + d.stepGain[static_cast<size_t>(k)];
-    if (v + d.capStack[base + static_cast<size_t>(k - d.stepStart[su])] <= best)
+    const long long r = v + d.capStack[base + static_cast<size_t>(k - d.stepStart[su])];
+    if (r <= best)
       continue;
-    bestValueR(G, static_cast<int>(t), v, best);
+    const PathData::Step step{static_cast<int>(t), v, r,
+                              endAfterStep(G, t, v, best, endIn, pathPred)};
+    size_t at = d.steps.size();
+    d.steps.push_back(step);
+    for (; at > lo && d.steps[at - 1].reach < r; at--)
+      d.steps[at] = d.steps[at - 1];
+    d.steps[at] = step;
   }
   d.capStack.resize(base);
+  for (size_t i = lo; i < d.steps.size(); i++) {
+    const PathData::Step step = d.steps[i];
+    if (step.reach > best)
+      bestValueR(G, step.to, step.val, best, step.endIn,
+                 pathPred | predsOf(d, static_cast<size_t>(step.to)));
+  }
+  d.steps.resize(lo);
   if (terminal && curVal > best)
     best = curVal;
   leave(d, su);
@@ -1534,7 +1690,8 @@ bool beats(Graph G, int t, long long floor) {
   if (d.cap[st] <= floor)
     return false;
   long long b = floor;
-  bestValueR(G, t, G->tab[st].wt, b);
+  d.need[static_cast<size_t>(d.comp[st])] = required(d, G->tab, t, floor);
+  bestValueR(G, t, G->tab[st].wt, b, ~uint64_t{0}, predsOf(d, st));
   if (b > floor) {
     d.best[st] = d.cap[st] = b;
     d.known[st] = 1;
@@ -1587,8 +1744,8 @@ void settleSmall(Graph G) {
 // component of `u`, its last entry is that step and `next` is the vertex it
 // enters, from which the rest is the first best path from there alone;
 // otherwise `next` is -1.
-int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long long target,
-              int &next) {
+int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long long target, int &next,
+              uint64_t endIn, uint64_t pathPred) {
   PathData &d = G->paths;
   const Successors &adj = G->succ;
   const size_t su = static_cast<size_t>(u);
@@ -1596,7 +1753,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
     return -1;
   enter(d, su);
   int found = -1;
-  if (curVal + extensionBound(G, u, target - curVal - 1) >= target) {
+  if (curVal + extensionBound(G, u, target - curVal - 1, endIn) >= target) {
     const size_t base = d.capStack.size();
     for (int k = adj.start[su]; k < adj.start[su + 1]; k++)
       d.capStack.push_back(d.childCap[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
@@ -1610,7 +1767,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
         // No path beats `target`: the branch holds one worth it exactly when
         // the best from t reaches what is left.
         const long long need = target - curVal - w;
-        if (d.cap[st] >= need && beats(G, t, need - 1)) {
+        if (endIn == ~uint64_t{0} && d.cap[st] >= need && beats(G, t, need - 1)) {
           path[curLen] = EDGEcreate(u, t, w);
           next = t;
           found = curLen + 1;
@@ -1621,7 +1778,10 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
         if (v + d.capStack[base + static_cast<size_t>(k - adj.start[su])] < target)
           continue;
         path[curLen] = EDGEcreate(u, t, w);
-        found = allPathsR(G, t, path, curLen + 1, v, target, next);
+        // As in bestValueR: worth `target` only by ending where endAfterStep says.
+        found = allPathsR(G, t, path, curLen + 1, v, target, next,
+                          endAfterStep(G, st, v, target - 1, endIn, pathPred),
+                          pathPred | predsOf(d, st));
       }
     }
     d.capStack.resize(base);
@@ -1767,7 +1927,10 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
     long long target = top;
     for (;;) {
       int next = -1;
-      filled = allPathsR(G, stage, bestPath, filled, G->tab[stage].wt, target, next);
+      d.need[static_cast<size_t>(d.comp[static_cast<size_t>(stage)])] =
+          required(d, G->tab, stage, target - 1);
+      filled = allPathsR(G, stage, bestPath, filled, G->tab[stage].wt, target, next, ~uint64_t{0},
+                         predsOf(d, static_cast<size_t>(stage)));
       if (next < 0)
         break;
       stage = next;

@@ -287,6 +287,37 @@ TEST(LongestPath, ResultsIndependentOfCallOrderAndFollowInsertions) {
   }
 }
 
+// Searches as the report makes them, but from the start vertices in a random
+// order, each entry value the best found so far, then each start again just
+// below and at its own best: every search runs after others have lowered the
+// bounds kept for many vertices, which later searches prune with.
+TEST(LongestPath, MatchesReferenceAfterEarlierSearches) {
+  std::mt19937 rng(17);
+  const ref::Family families[] = {ref::Family::kSparse, ref::Family::kPositive};
+  for (int round = 0; round < 240; round++) {
+    ref::Model m;
+    if (round % 3 == 2) {
+      ref::RandomShape shape;
+      shape.maxV = 10;
+      shape.negativeBias = (round % 4) * 0.25;
+      m = ref::randomModel(rng, shape);
+    } else {
+      m = ref::familyModel(rng, families[round % 3], 4 + round % 10);
+    }
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    long long running = round % 2 == 0 ? 0 : LLONG_MIN;
+    for (int v : shuffledSlots(m.V(), rng)) {
+      ref::PathResult want = ref::longestPath(m, v, running);
+      Found got = search(g.G, v, running);
+      ASSERT_EQ(got.val, want.val) << m.text() << "from " << v << " entry " << running;
+      ASSERT_EQ(got.vertices, want.vertices) << m.text() << "from " << v;
+      running = got.val;
+    }
+    expectSameSearches(m, g.G, {running});
+  }
+}
+
 // Components of 63, 64 and 65 vertices, at the limit of the bit-mask search:
 // a cycle through the shuffled vertices with a few chords keeps the number of
 // simple paths small enough for the literal search. Some rounds add a tail
