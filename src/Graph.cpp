@@ -1124,11 +1124,16 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     const size_t p = base + static_cast<size_t>(b);
+    // The edges come heaviest first and y is at least 0, so once an edge's
+    // weight alone cannot raise `need`, no later one can.
     long long need = 0;
     for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
+      const long long w = d.inW[static_cast<size_t>(i)] + d.wtAt[p];
+      if (w <= need)
+        break;
       const int from = d.inFrom[static_cast<size_t>(i)];
       if ((region >> from & 1) != 0)
-        need = std::max(need, d.inW[static_cast<size_t>(i)] + d.wtAt[p] - y[from]);
+        need = std::max(need, w - y[from]);
     }
     z[b] = need;
     total += need;
@@ -1146,10 +1151,15 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
     const int b = std::countr_zero(f);
     const size_t x = static_cast<size_t>(mem[b]);
     long long need = exitAt[b] == kNone ? 0 : std::max(0LL, exitAt[b] - zx);
+    // Steps come by gain, highest first, and z is at least 0: stop at the
+    // first whose gain alone cannot raise `need`.
     for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
+      const long long g = d.stepGain[static_cast<size_t>(k)];
+      if (g <= need)
+        break;
       const int tb = d.stepBit[static_cast<size_t>(k)];
       if ((reach >> tb & 1) != 0)
-        need = std::max(need, d.stepGain[static_cast<size_t>(k)] - z[tb]);
+        need = std::max(need, g - z[tb]);
     }
     total += need;
     least = std::min(least, need);
@@ -1229,11 +1239,17 @@ void entryCosts(const PathData &d, size_t base, uint64_t reach, uint64_t region,
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     const size_t p = base + static_cast<size_t>(b);
-    long long share = kNone;  // every vertex of R has a step into it from the region
+    // Every vertex of R has a step into it from the region. The edges come
+    // heaviest first and y is at least 0: once an edge's weight alone cannot
+    // raise the share, no later one can.
+    long long share = kNone;
     for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
+      const long long w = d.inW[static_cast<size_t>(i)] + d.wtAt[p];
+      if (w <= share)
+        break;
       const int from = d.inFrom[static_cast<size_t>(i)];
       if ((region >> from & 1) != 0)
-        share = std::max(share, d.inW[static_cast<size_t>(i)] + d.wtAt[p] - y[from]);
+        share = std::max(share, w - y[from]);
     }
     cost[b] = y[b] + share;
   }
