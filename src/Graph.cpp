@@ -1421,7 +1421,9 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // The dual cover: a bound of its own, and per-vertex costs for the forest.
   if (dualWorthTrying(m, best, limit)) {
     const size_t band = dualBand(best, limit);
-    long long y[kMaskMax] = {}, z[kMaskMax] = {}, zx = 0;  // filled over the region
+    // Filled over the region (y) and R (z) before they are read; left
+    // uninitialised, since clearing them costs more than the cover on small regions.
+    long long y[kMaskMax], z[kMaskMax], zx = 0;
     const long long dual =
         dualBound(d, base, reach, region, exitBest != kNone, exitAt, stepAt, y, z, zx);
     best = std::min(best, dual);
@@ -1435,7 +1437,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
       caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
     }
     // The same y, vertex by vertex, over the forest of single ways in.
-    long long cost[kMaskMax] = {}, forestCaps[kMaskMax] = {};
+    long long cost[kMaskMax], forestCaps[kMaskMax];  // filled over R before they are read
     entryCosts(d, base, reach, region, y, cost);
     best = std::min(best, y[ub] + zx +
                               forestBound(d.predMask.data() + base, reach, d.bit[su], moving,
