@@ -84,6 +84,7 @@ struct PathData {
   std::vector<int> inStart;
   std::vector<unsigned char> inFrom;  // bit of the edge's start
   std::vector<int> inW;
+  std::vector<long long> inGain;  // beside inW: the edge's weight plus that of the vertex it enters
   std::vector<uint64_t> onPath;
   std::vector<uint64_t> need;  // per component: vertices the search's path must visit (required)
   long long chainTries = 0, chainCuts = 0;  // of chainBound, since the last change
@@ -899,6 +900,7 @@ void buildSteps(Graph G) {
   const size_t edges = static_cast<size_t>(d.inStart[V]);
   d.inFrom.assign(edges, 0);
   d.inW.assign(edges, 0);
+  d.inGain.assign(edges, 0);
   std::vector<int> fill(d.inStart.begin(), d.inStart.end() - 1);
   for (size_t x = 0; x < V; x++)
     for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
@@ -920,6 +922,7 @@ void buildSteps(Graph G) {
     for (size_t i = lo; i < hi; i++) {
       d.inW[i] = in[i - lo].first;
       d.inFrom[i] = in[i - lo].second;
+      d.inGain[i] = d.inW[i] + d.wtAt[t];
     }
   }
 }
@@ -1128,7 +1131,7 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
     // weight alone cannot raise `need`, no later one can.
     long long need = 0;
     for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
-      const long long w = d.inW[static_cast<size_t>(i)] + d.wtAt[p];
+      const long long w = d.inGain[static_cast<size_t>(i)];
       if (w <= need)
         break;
       const int from = d.inFrom[static_cast<size_t>(i)];
@@ -1244,7 +1247,7 @@ void entryCosts(const PathData &d, size_t base, uint64_t reach, uint64_t region,
     // raise the share, no later one can.
     long long share = kNone;
     for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
-      const long long w = d.inW[static_cast<size_t>(i)] + d.wtAt[p];
+      const long long w = d.inGain[static_cast<size_t>(i)];
       if (w <= share)
         break;
       const int from = d.inFrom[static_cast<size_t>(i)];
