@@ -1119,10 +1119,9 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
                     const long long *exitAt, const long long *stepAt, long long *y, long long *z,
                     long long &zx) {
   const int *mem = d.members.data() + base;
-  for (uint64_t f = region; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
-    y[b] = stepAt[b] * 3 / 4;
-  }
+  // The first y, read where needed rather than stored: every y is written
+  // again below before anything reads it.
+  auto first = [stepAt](int b) { return stepAt[b] * 3 / 4; };
   long long total = 0;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
@@ -1136,7 +1135,7 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
         break;
       const int from = d.inFrom[static_cast<size_t>(i)];
       if ((region >> from & 1) != 0)
-        need = std::max(need, w - y[from]);
+        need = std::max(need, w - first(from));
     }
     z[b] = need;
     total += need;
@@ -1146,7 +1145,7 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
     for (uint64_t f = region; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
       if (exitAt[b] != kNone)
-        zx = std::max(zx, exitAt[b] - y[b]);
+        zx = std::max(zx, exitAt[b] - first(b));
     }
   total += zx;
   long long least = LLONG_MAX;
