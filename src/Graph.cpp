@@ -1302,12 +1302,10 @@ bool dualWorthTrying(PathData &d, long long bound, long long limit) {
 // holds for the child that steps from u to t, with t's share taken off: what
 // follows that step is worth at most the cover less t's gain, or at most
 // outRest. A child whose step plus this cannot beat the best is skipped
-// before its region is built.
-void childCaps(uint64_t reach, uint64_t steps, long long exitBest, long long outRest,
+// before its region is built. `gainSum` is the sum of gainAt over R.
+void childCaps(long long gainSum, uint64_t steps, long long exitBest, long long outRest,
                const long long *gainAt, long long *caps) {
-  long long in = std::max(0LL, exitBest);
-  for (uint64_t f = reach; f != 0; f &= f - 1)
-    in += gainAt[std::countr_zero(f)];
+  const long long in = std::max(0LL, exitBest) + gainSum;
   for (uint64_t f = steps; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     caps[b] = std::min(outRest, in - gainAt[b]);
@@ -1389,18 +1387,18 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
     outSum -= minStep;
   if (outSum <= limit)  // cut already: the in-edge sum cannot change that
     return outSum;
-  long long sum = 0, deadEnd = kNone;
+  long long sum = 0, deadEnd = kNone, gainSum = 0;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
     const size_t p = base + static_cast<size_t>(b);
-    long long in = kNone;
+    long long g = kNone;  // every vertex of R has an edge into it from the region
     for (int i = d.inStart[p];; i++)
       if ((region >> d.inFrom[static_cast<size_t>(i)] & 1) != 0) {
-        in = d.inW[static_cast<size_t>(i)];
+        g = d.inGain[static_cast<size_t>(i)];
         break;
       }
-    long long g = d.wtAt[p] + in;
     gainAt[b] = std::max(g, 0LL);
+    gainSum += gainAt[b];
     // Clamped unless every other vertex of the region has an edge to t.
     if (exitBest != kNone || (region & ~(f & (~f + 1)) & ~d.predMask[p]) != 0)
       g = std::max(g, 0LL);
@@ -1419,7 +1417,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   PathData &m = G->paths;
   const uint64_t steps = succ[ub] & reach;
   long long caps[kMaskMax];
-  childCaps(reach, steps, exitBest, outSum - stepAt[ub], gainAt, caps);
+  childCaps(gainSum, steps, exitBest, outSum - stepAt[ub], gainAt, caps);
   // The dual cover: a bound of its own, and per-vertex costs for the forest.
   if (dualWorthTrying(m, best, limit)) {
     const size_t band = dualBand(best, limit);
