@@ -1120,8 +1120,9 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
                     long long &zx) {
   const int *mem = d.members.data() + base;
   // The first y, read where needed rather than stored: every y is written
-  // again below before anything reads it.
-  auto first = [stepAt](int b) { return stepAt[b] * 3 / 4; };
+  // again below before anything reads it. stepAt is at least 0, so the shift
+  // is the division by 4.
+  auto first = [stepAt](int b) { return (stepAt[b] * 3) >> 2; };
   long long total = 0;
   for (uint64_t f = reach; f != 0; f &= f - 1) {
     const int b = std::countr_zero(f);
