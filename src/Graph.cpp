@@ -1173,7 +1173,7 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
 
 // A bound for the mask search that counts what it costs to get somewhere,
 // given for each vertex of R a cost that bounds what entering it adds (see
-// entryCosts; negative ones included: a vertex worth less than nothing may
+// entryCost; negative ones included: a vertex worth less than nothing may
 // be the way to more). A vertex of R whose only way in from the region is an
 // edge from x can be entered only after x, and right after it; and x steps
 // to at most one such vertex. These edges make a forest over the region,
@@ -1185,10 +1185,12 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
 // the costs already cover it). The layers of the region by distance from u
 // order the forest: a vertex's only predecessor is one layer closer. For
 // each successor of u in `steps`, caps receives the bound for the child that
-// steps there.
+// steps there. `cost` gives the cost of a vertex by bit; it is asked once
+// for each vertex of R.
+template <class Cost>
 long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint64_t moving,
-                      const uint64_t *layers, int layerCount, long long exitBest,
-                      const long long *cost, uint64_t steps, long long *caps) {
+                      const uint64_t *layers, int layerCount, long long exitBest, Cost cost,
+                      uint64_t steps, long long *caps) {
   const uint64_t region = reach | self;
   long long below[kMaskMax], val[kMaskMax];
   const int ub = std::countr_zero(self);
@@ -1199,7 +1201,7 @@ long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint6
   for (int l = layerCount - 1; l >= 0; l--)
     for (uint64_t f = layers[l]; f != 0; f &= f - 1) {
       const int b = std::countr_zero(f);
-      val[b] = cost[b] + below[b];
+      val[b] = cost(b) + below[b];
       if ((moving >> b & 1) == 0) {
         deadEnd = std::max(deadEnd, val[b]);
         continue;
@@ -1236,26 +1238,22 @@ long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint6
 // the vertices it enters: each step p -> t is worth at most y[p] plus t's
 // share, and each vertex takes at most one step. The shares are not raised
 // to 0: a vertex that costs to enter may be the only way on, and the forest
-// fold decides whether it pays.
-void entryCosts(const PathData &d, size_t base, uint64_t reach, uint64_t region, const long long *y,
-                long long *cost) {
-  for (uint64_t f = reach; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
-    const size_t p = base + static_cast<size_t>(b);
-    // Every vertex of R has a step into it from the region. The edges come
-    // heaviest first and y is at least 0: once an edge's weight alone cannot
-    // raise the share, no later one can.
-    long long share = kNone;
-    for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
-      const long long w = d.inGain[static_cast<size_t>(i)];
-      if (w <= share)
-        break;
-      const int from = d.inFrom[static_cast<size_t>(i)];
-      if ((region >> from & 1) != 0)
-        share = std::max(share, w - y[from]);
-    }
-    cost[b] = y[b] + share;
+// fold decides whether it pays. Gives the cost of the vertex of bit b of R.
+long long entryCost(const PathData &d, size_t base, uint64_t region, const long long *y, int b) {
+  const size_t p = base + static_cast<size_t>(b);
+  // Every vertex of R has a step into it from the region. The edges come
+  // heaviest first and y is at least 0: once an edge's weight alone cannot
+  // raise the share, no later one can.
+  long long share = kNone;
+  for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
+    const long long w = d.inGain[static_cast<size_t>(i)];
+    if (w <= share)
+      break;
+    const int from = d.inFrom[static_cast<size_t>(i)];
+    if ((region >> from & 1) != 0)
+      share = std::max(share, w - y[from]);
   }
+  return y[b] + share;
 }
 
 // Whether to try chainBound at this node: always while it cuts at least one
@@ -1438,8 +1436,8 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
       caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
     }
     // The same y, vertex by vertex, over the forest of single ways in.
-    long long cost[kMaskMax], forestCaps[kMaskMax];  // filled over R before they are read
-    entryCosts(d, base, reach, region, y, cost);
+    long long forestCaps[kMaskMax];  // filled over R before it is read
+    const auto cost = [&d, base, region, &y](int b) { return entryCost(d, base, region, y, b); };
     best = std::min(best, y[ub] + zx +
                               forestBound(d.predMask.data() + base, reach, d.bit[su], moving,
                                           layers, depth, kNone, cost, steps, forestCaps));
