@@ -309,19 +309,13 @@ const Successors &successors(Graph G) {
 // ---------------------------------------------------------------------------
 // Loader
 
-// Byte classes for the scanner's fast path.
-constexpr unsigned char kOther = 0, kSpace = 1, kDigit = 2, kEnd = 3;
-constexpr std::array<unsigned char, 256> kClass = [] {
-  std::array<unsigned char, 256> c{};
-  for (int b = 0; b < 256; b++) {
-    const bool space = b == ' ' || (b >= '\t' && b <= '\r');
-    c[static_cast<size_t>(b)] = b == 0                   ? kEnd
-                                : space                  ? kSpace
-                                : (b >= '0' && b <= '9') ? kDigit
-                                                         : kOther;
-  }
-  return c;
-}();
+// Eight bytes from p as one number, the first in the lowest byte on a
+// little-endian machine.
+uint64_t load8(const void *p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
 
 // Reads the input as scanf's "%d" and "%s" would, from large blocks: tokens
 // are separated by any white space and an integer may be glued to what
@@ -406,7 +400,7 @@ class Scanner {
     size_t length2 = 0;
     if (!fastName(p, name1, length1) || !fastName(p, name2, length2))
       return false;
-    while (kClass[*p] == kSpace)
+    while (isSpace(*p))
       p++;
     const bool negative = *p == '-';
     p += (*p == '-' || *p == '+') ? 1 : 0;
@@ -444,17 +438,10 @@ class Scanner {
 
   static constexpr uint64_t kHigh = 0x8080808080808080;
 
-  // Eight bytes from p, the first in the lowest byte on this machine.
-  static uint64_t load8(const unsigned char *p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-  }
-
   // readRecord's name: white space, then 1 to kMaxName bytes above ' ',
   // then a white space byte.
   static bool fastName(const unsigned char *&p, char (&name)[kMaxName + 1], size_t &length) {
-    while (kClass[*p] == kSpace)
+    while (isSpace(*p))
       p++;
     // The first byte at or below ' ' (white space, a control byte or the
     // zero bytes after the block) ends the name: subtracting 0x21 from every
@@ -470,7 +457,7 @@ class Scanner {
       if (n + 8 > kMaxName)
         return false;
     }
-    if (n == 0 || n > kMaxName || kClass[p[n]] != kSpace)
+    if (n == 0 || n > kMaxName || !isSpace(p[n]))
       return false;
     std::memcpy(name, p, n < 16 ? 16 : kMaxName);  // past the name, bytes the NUL cuts off
     name[n] = '\0';
@@ -536,23 +523,16 @@ bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
   return true;
 }
 
-// Eight bytes from p as one number.
-uint64_t word(const char *p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
 // True when the names a and b, both of `n` bytes (at most kMaxName) held in
 // arrays of kMaxName + 1, are equal; compared a word at a time.
 bool sameName(const char (&a)[kMaxName + 1], const char (&b)[kMaxName + 1], size_t n) {
   if (n < 8) {
     const uint64_t mask = (uint64_t{1} << (8 * n)) - 1;
-    return ((word(a) ^ word(b)) & mask) == 0;
+    return ((load8(a) ^ load8(b)) & mask) == 0;
   }
   // The last word ends at byte n, overlapping the ones before it.
-  const bool head = word(a) == word(b) && word(a + n - 8) == word(b + n - 8);
-  return n <= 16 ? head : head && word(a + 8) == word(b + 8);
+  const bool head = load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  return n <= 16 ? head : head && load8(a + 8) == load8(b + 8);
 }
 
 // One edge record as read.
