@@ -102,6 +102,35 @@ struct PathData {
     uint64_t endIn;
   };
   std::vector<Step> steps;
+  // The searches' own stacks (see beats and allPathsR): a frame per vertex of
+  // the path, and for the value search an entry per search, each nested in
+  // the one below through a step out of its component.
+  static constexpr size_t kExits = SIZE_MAX;  // ValueFrame::i while the exits are tried
+  struct ValueFrame {
+    long long curVal;
+    uint64_t endIn, pathPred;
+    size_t capBase;     // the children's bounds in capStack, until the steps are collected
+    size_t lo, end, i;  // the steps in `steps`, and the next one to try (kExits: none yet)
+    int u, k;           // the path's end, and its next exit edge to try
+    bool terminal;
+  };
+  struct Search {
+    long long floor, best;
+    // Read through searches.back(), which cppcheck does not follow.
+    // cppcheck-suppress unusedStructMember
+    size_t frames;  // the frames below this search's first
+    int t;
+  };
+  struct PathFrame {
+    long long curVal;
+    uint64_t endIn, pathPred;
+    size_t capBase;    // the successors' bounds in capStack
+    int u, k, curLen;  // the path's end, its next successor edge to try, the path's edges
+    bool terminal;
+  };
+  std::vector<ValueFrame> valueFrames;
+  std::vector<Search> searches;
+  std::vector<PathFrame> pathFrames;
   // Of the dual cover, by how far the cheaper bounds missed the cut (see dualWorthTrying).
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
@@ -907,21 +936,6 @@ void buildSteps(Graph G) {
   }
 }
 
-// The searches recurse once per vertex of the path they extend, so a graph
-// with a long simple path needs more than the usual 8 MB of stack. The main
-// thread's stack grows on demand up to the soft limit, which a process may
-// raise up to the hard one: raise it to what V levels can take.
-void reserveStack(int V) {
-  constexpr rlim_t kPerLevel = 1024;  // bytes; a level takes well under this
-  constexpr rlim_t kBase = rlim_t{8} << 20;
-  const rlim_t need = kBase + static_cast<rlim_t>(V) * kPerLevel;
-  struct rlimit lim {};
-  if (getrlimit(RLIMIT_STACK, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY || lim.rlim_cur >= need)
-    return;
-  lim.rlim_cur = (lim.rlim_max == RLIM_INFINITY || lim.rlim_max > need) ? need : lim.rlim_max;
-  setrlimit(RLIMIT_STACK, &lim);
-}
-
 // Builds the search's derived data when the matrix has changed: components,
 // the gain of entering each vertex (its weight plus its heaviest incoming
 // edge, if positive), and ubFrom[v], a bound on any maximal path from v: its
@@ -1560,8 +1574,6 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint
   return std::min(sum, outSum);
 }
 
-bool beats(Graph G, int t, long long floor);
-
 // The vertices of t's component that any maximal path from t worth more than
 // `floor` must visit, as bits (0 outside the mask search). If x has an edge
 // to t, a maximal path P from t that avoids x gives the maximal path x, P,
@@ -1610,75 +1622,99 @@ uint64_t endAfterStep(Graph G, size_t t, long long v, long long floor, uint64_t 
   return endIn;
 }
 
-// Raises `best` to the value of any better maximal path extending the current
-// path, which ends at `u` and is worth `curVal`. The path stays inside u's
-// component; a step into another component counts as the best path from the vertex
-// it enters. In a mask component, such a path must end at a vertex of
-// `endIn` (see endAfterStep), and `pathPred` holds the predecessors of the
-// vertices on the path.
-void bestValueR(Graph G, int u, long long curVal, long long &best, uint64_t endIn,
-                uint64_t pathPred) {
+// Opens a level of the value search for the path extended to `u`, worth
+// `curVal`, unless no extension of it can beat `best`: marks u on the path,
+// keeps the bounds found for its children and pushes its frame. Returns
+// whether it did.
+bool openValue(Graph G, int u, long long curVal, long long best, uint64_t endIn,
+               uint64_t pathPred) {
   PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
   if (curVal + d.ubFrom[su] - G->tab[su].wt <= best)
-    return;
+    return false;
   enter(d, su);
   if (curVal + extensionBound(G, u, best == kNone ? kNone : best - curVal, endIn) <= best) {
     leave(d, su);
-    return;
+    return false;
   }
   // The bounds just found for the children, before any search overwrites them.
   const size_t base = d.capStack.size();
   for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++)
     d.capStack.push_back(d.childCap[static_cast<size_t>(d.stepTo[static_cast<size_t>(k)])]);
-  bool terminal = true;
-  for (int k = d.exitStart[su]; k < d.exitStart[su + 1]; k++) {
-    const int t = d.exitTo[static_cast<size_t>(k)];
-    const size_t st = static_cast<size_t>(t);
-    const long long w = d.exitW[static_cast<size_t>(k)];
-    terminal = false;
-    // A path that leaves the component ends at no predecessor of it.
-    if (endIn != ~uint64_t{0} || curVal + w + d.cap[st] <= best)
-      continue;
-    if (beats(G, t, best == kNone ? kNone : best - curVal - w))
-      best = curVal + w + d.best[st];
-  }
-  // The steps onwards by their bounds, highest first (then by promise), so
-  // that the best value is met early and cuts more of the rest.
+  d.valueFrames.push_back(
+      {curVal, endIn, pathPred, base, 0, 0, PathData::kExits, u, d.exitStart[su], true});
+  return true;
+}
+
+// Starts the search for a maximal path from `t` alone worth more than
+// `floor` (see beats), above the searches already on the stack.
+void openSearch(Graph G, int t, long long floor) {
+  PathData &d = G->paths;
+  const size_t st = static_cast<size_t>(t);
+  d.need[static_cast<size_t>(d.comp[st])] = required(d, G->tab, t, floor);
+  d.searches.push_back({floor, floor, d.valueFrames.size(), t});
+  openValue(G, t, G->tab[st].wt, floor, ~uint64_t{0}, predsOf(d, st));
+}
+
+// Collects the steps onwards of the frame's vertex that may still beat
+// `best`, by their bounds, highest first (then by promise), so that the best
+// value is met early and cuts more of the rest; the bounds kept for them are
+// then released.
+void collectSteps(Graph G, PathData::ValueFrame &f, long long best) {
+  PathData &d = G->paths;
+  const size_t su = static_cast<size_t>(f.u);
   const size_t lo = d.steps.size();
   for (int k = d.stepStart[su]; k < d.stepStart[su + 1]; k++) {
     const size_t t = static_cast<size_t>(d.stepTo[static_cast<size_t>(k)]);
     if (d.visited[t] != 0)
       continue;
-    terminal = false;
-    const long long v = curVal + d.stepGain[static_cast<size_t>(k)];
-    const long long r = v + d.capStack[base + static_cast<size_t>(k - d.stepStart[su])];
+    f.terminal = false;
+    const long long v = f.curVal + d.stepGain[static_cast<size_t>(k)];
+    const long long r = v + d.capStack[f.capBase + static_cast<size_t>(k - d.stepStart[su])];
     if (r <= best)
       continue;
     const PathData::Step step{static_cast<int>(t), v, r,
-                              endAfterStep(G, t, v, best, endIn, pathPred)};
+                              endAfterStep(G, t, v, best, f.endIn, f.pathPred)};
     size_t at = d.steps.size();
     d.steps.push_back(step);
     for (; at > lo && d.steps[at - 1].reach < r; at--)
       d.steps[at] = d.steps[at - 1];
     d.steps[at] = step;
   }
-  d.capStack.resize(base);
-  for (size_t i = lo; i < d.steps.size(); i++) {
-    const PathData::Step step = d.steps[i];
-    if (step.reach > best)
-      bestValueR(G, step.to, step.val, best, step.endIn,
-                 pathPred | predsOf(d, static_cast<size_t>(step.to)));
+  d.capStack.resize(f.capBase);
+  f.lo = f.i = lo;
+  f.end = d.steps.size();
+}
+
+// Ends the innermost search: keeps its answer for its vertex (a value found
+// is exact, since no branch was cut below it; a floor not beaten lowers its
+// cap) and returns whether it beat its floor.
+bool closeSearch(PathData &d) {
+  const PathData::Search s = d.searches.back();
+  d.searches.pop_back();
+  const size_t st = static_cast<size_t>(s.t);
+  if (s.best > s.floor) {
+    d.best[st] = d.cap[st] = s.best;
+    d.known[st] = 1;
+    return true;
   }
-  d.steps.resize(lo);
-  if (terminal && curVal > best)
-    best = curVal;
-  leave(d, su);
+  d.cap[st] = s.floor;
+  return false;
 }
 
 // True when the best maximal path from `t` alone is worth more than `floor`;
-// its value is then in best[t]. Each answer is kept: a value found is exact,
-// since no branch was cut below it, and a value not beaten lowers cap[t].
+// its value is then in best[t]. Each answer is kept (see closeSearch).
+//
+// The search raises its best to the value of any better maximal path, one
+// frame per vertex of the path, on its own stack rather than the thread's,
+// so that a path as long as the graph needs no deep recursion. The path
+// stays inside its start's component; a step into another component counts
+// as the best path from the vertex it enters, found by a search of its own
+// pushed on the same stack, which the step waits for. In a mask component,
+// such a path must end at a vertex of the frame's `endIn` (see
+// endAfterStep), and `pathPred` holds the predecessors of the path's vertices.
+// One loop over the frames of every nested search, kept together.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool beats(Graph G, int t, long long floor) {
   PathData &d = G->paths;
   const size_t st = static_cast<size_t>(t);
@@ -1686,16 +1722,60 @@ bool beats(Graph G, int t, long long floor) {
     return d.best[st] > floor;
   if (d.cap[st] <= floor)
     return false;
-  long long b = floor;
-  d.need[static_cast<size_t>(d.comp[st])] = required(d, G->tab, t, floor);
-  bestValueR(G, t, G->tab[st].wt, b, ~uint64_t{0}, predsOf(d, st));
-  if (b > floor) {
-    d.best[st] = d.cap[st] = b;
-    d.known[st] = 1;
-    return true;
+  openSearch(G, t, floor);
+  for (;;) {
+    if (d.valueFrames.size() == d.searches.back().frames) {
+      // The innermost search is over; the frame below it, if any, took the
+      // step out of its component that started it.
+      const int from = d.searches.back().t;
+      const bool won = closeSearch(d);
+      if (d.searches.empty())
+        return won;
+      const PathData::ValueFrame &p = d.valueFrames.back();
+      if (won)
+        d.searches.back().best =
+            p.curVal + d.exitW[static_cast<size_t>(p.k - 1)] + d.best[static_cast<size_t>(from)];
+      continue;
+    }
+    PathData::ValueFrame &f = d.valueFrames.back();
+    long long &best = d.searches.back().best;
+    const size_t su = static_cast<size_t>(f.u);
+    if (f.i == PathData::kExits) {
+      if (f.k < d.exitStart[su + 1]) {
+        const size_t k = static_cast<size_t>(f.k++);
+        const int x = d.exitTo[k];
+        const size_t sx = static_cast<size_t>(x);
+        const long long w = d.exitW[k];
+        f.terminal = false;
+        // A path that leaves the component ends at no predecessor of it.
+        if (f.endIn != ~uint64_t{0} || f.curVal + w + d.cap[sx] <= best)
+          continue;
+        const long long need = best == kNone ? kNone : best - f.curVal - w;
+        if (d.known[sx] != 0) {
+          if (d.best[sx] > need)
+            best = f.curVal + w + d.best[sx];
+        } else if (d.cap[sx] > need) {
+          openSearch(G, x, need);  // moves the frames: f is not used again
+        }
+        continue;
+      }
+      collectSteps(G, f, best);
+    }
+    bool opened = false;
+    while (!opened && f.i < f.end) {
+      const PathData::Step step = d.steps[f.i++];
+      if (step.reach > best)  // once opened, f is not used again
+        opened = openValue(G, step.to, step.val, best, step.endIn,
+                           f.pathPred | predsOf(d, static_cast<size_t>(step.to)));
+    }
+    if (opened)
+      continue;
+    d.steps.resize(f.lo);
+    if (f.terminal && f.curVal > best)
+      best = f.curVal;
+    leave(d, su);
+    d.valueFrames.pop_back();
   }
-  d.cap[st] = floor;
-  return false;
 }
 
 // Computes, sinks first, the best value from every vertex of each component
@@ -1733,6 +1813,29 @@ void settleSmall(Graph G) {
   d.settled = true;
 }
 
+// Opens a level of allPathsR for the path extended to `u` (its edges in
+// `path` before entry `curLen`, worth `curVal`), unless no extension of it can
+// reach `target`: marks u on the path, keeps the bounds found for its
+// successors and pushes its frame. Returns whether it did.
+bool openPath(Graph G, int u, int curLen, long long curVal, long long target, uint64_t endIn,
+              uint64_t pathPred) {
+  PathData &d = G->paths;
+  const Successors &adj = G->succ;
+  const size_t su = static_cast<size_t>(u);
+  if (curVal + d.ubFrom[su] - G->tab[su].wt < target)
+    return false;
+  enter(d, su);
+  if (curVal + extensionBound(G, u, target - curVal - 1, endIn) < target) {
+    leave(d, su);
+    return false;
+  }
+  const size_t base = d.capStack.size();
+  for (int k = adj.start[su]; k < adj.start[su + 1]; k++)
+    d.capStack.push_back(d.childCap[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
+  d.pathFrames.push_back({curVal, endIn, pathPred, base, u, adj.start[su], curLen, true});
+  return true;
+}
+
 // Looks, in depth-first order with successors by increasing index, for the
 // first maximal path extending the current path (ending at `u`, worth
 // `curVal`, its edges in `path` before entry `curLen`) that is worth exactly
@@ -1740,54 +1843,63 @@ void settleSmall(Graph G) {
 // otherwise the number of entries of `path` it fills. When the path leaves the
 // component of `u`, its last entry is that step and `next` is the vertex it
 // enters, from which the rest is the first best path from there alone;
-// otherwise `next` is -1.
+// otherwise `next` is -1. One frame per vertex of the path, on its own stack
+// (as in beats); `endIn` and `pathPred` as in beats.
+// One loop over the frames, kept together.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long long target, int &next,
               uint64_t endIn, uint64_t pathPred) {
   PathData &d = G->paths;
   const Successors &adj = G->succ;
-  const size_t su = static_cast<size_t>(u);
-  if (curVal + d.ubFrom[su] - G->tab[su].wt < target)
+  const size_t bottom = d.capStack.size();
+  if (!openPath(G, u, curLen, curVal, target, endIn, pathPred))
     return -1;
-  enter(d, su);
   int found = -1;
-  if (curVal + extensionBound(G, u, target - curVal - 1, endIn) >= target) {
-    const size_t base = d.capStack.size();
-    for (int k = adj.start[su]; k < adj.start[su + 1]; k++)
-      d.capStack.push_back(d.childCap[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
-    bool terminal = true;
-    for (int k = adj.start[su]; k < adj.start[su + 1] && found < 0; k++) {
-      const int t = adj.to[static_cast<size_t>(k)];
-      const size_t st = static_cast<size_t>(t);
-      const int w = adj.wt[static_cast<size_t>(k)];
-      if (d.comp[st] != d.comp[su]) {
-        terminal = false;
-        // No path beats `target`: the branch holds one worth it exactly when
-        // the best from t reaches what is left.
-        const long long need = target - curVal - w;
-        if (endIn == ~uint64_t{0} && d.cap[st] >= need && beats(G, t, need - 1)) {
-          path[curLen] = EDGEcreate(u, t, w);
-          next = t;
-          found = curLen + 1;
-        }
-      } else if (d.visited[st] == 0) {
-        terminal = false;
-        const long long v = curVal + G->tab[st].wt + w;
-        if (v + d.capStack[base + static_cast<size_t>(k - adj.start[su])] < target)
-          continue;
-        path[curLen] = EDGEcreate(u, t, w);
-        // As in bestValueR: worth `target` only by ending where endAfterStep says.
-        found = allPathsR(G, t, path, curLen + 1, v, target, next,
-                          endAfterStep(G, st, v, target - 1, endIn, pathPred),
-                          pathPred | predsOf(d, st));
+  while (!d.pathFrames.empty() && found < 0) {
+    PathData::PathFrame &f = d.pathFrames.back();
+    const size_t su = static_cast<size_t>(f.u);
+    if (f.k == adj.start[su + 1]) {
+      d.capStack.resize(f.capBase);
+      if (f.terminal && f.curVal == target) {
+        next = -1;
+        found = f.curLen;
+        break;
       }
+      leave(d, su);
+      d.pathFrames.pop_back();
+      continue;
     }
-    d.capStack.resize(base);
-    if (terminal && curVal == target) {
-      next = -1;
-      found = curLen;
+    const int k = f.k++;
+    const int t = adj.to[static_cast<size_t>(k)];
+    const size_t st = static_cast<size_t>(t);
+    const int w = adj.wt[static_cast<size_t>(k)];
+    if (d.comp[st] != d.comp[su]) {
+      f.terminal = false;
+      // No path beats `target`: the branch holds one worth it exactly when
+      // the best from t reaches what is left.
+      const long long need = target - f.curVal - w;
+      if (f.endIn == ~uint64_t{0} && d.cap[st] >= need && beats(G, t, need - 1)) {
+        path[f.curLen] = EDGEcreate(f.u, t, w);
+        next = t;
+        found = f.curLen + 1;
+      }
+    } else if (d.visited[st] == 0) {
+      f.terminal = false;
+      const long long v = f.curVal + G->tab[st].wt + w;
+      if (v + d.capStack[f.capBase + static_cast<size_t>(k - adj.start[su])] < target)
+        continue;
+      path[f.curLen] = EDGEcreate(f.u, t, w);
+      // As in beats: worth `target` only by ending where endAfterStep says.
+      // Once the frame is opened, f is not used again.
+      openPath(G, t, f.curLen + 1, v, target,
+               endAfterStep(G, st, v, target - 1, f.endIn, f.pathPred),
+               f.pathPred | predsOf(d, st));
     }
   }
-  leave(d, su);
+  // Found: the path's vertices come off it, from the end back to `u`.
+  for (; !d.pathFrames.empty(); d.pathFrames.pop_back())
+    leave(d, static_cast<size_t>(d.pathFrames.back().u));
+  d.capStack.resize(bottom);
   return found;
 }
 
@@ -1911,7 +2023,6 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
       return bestPath;
     if (!d.stepsBuilt) {
       buildSteps(G);
-      reserveStack(G->V);
       d.stepsBuilt = true;
     }
     settleSmall(G);

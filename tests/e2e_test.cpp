@@ -37,8 +37,9 @@ std::string drain(int fd) {
 
 // Runs the program with `args` after its name; stdout and stderr go to
 // temporary files so that a large output cannot block the child.
-// `stackSoftLimit`, when not 0, lowers the child's soft stack limit first.
-Outcome runProgram(const std::vector<std::string> &args, rlim_t stackSoftLimit = 0) {
+// `stackLimit`, when not 0, lowers the child's soft and hard stack limits
+// first, so that the program cannot raise them.
+Outcome runProgram(const std::vector<std::string> &args, rlim_t stackLimit = 0) {
   char outName[] = "/tmp/graphreport-out-XXXXXX";
   char errName[] = "/tmp/graphreport-err-XXXXXX";
   int out = mkstemp(outName);
@@ -48,10 +49,8 @@ Outcome runProgram(const std::vector<std::string> &args, rlim_t stackSoftLimit =
   if (pid == 0) {
     dup2(out, 1);
     dup2(err, 2);
-    if (stackSoftLimit != 0) {
-      struct rlimit lim {};
-      getrlimit(RLIMIT_STACK, &lim);
-      lim.rlim_cur = stackSoftLimit;
+    if (stackLimit != 0) {
+      const struct rlimit lim { stackLimit, stackLimit };
       setrlimit(RLIMIT_STACK, &lim);
     }
     std::vector<char *> argv{const_cast<char *>(GRAPHREPORT_BIN)};
@@ -271,48 +270,51 @@ TEST(EndToEndReport, MatchesReferenceOnRandomGraphs) {
   unlink(name);
 }
 
-// A best path as long as the graph: a cycle of 6,000 vertices. The searches
-// recurse once per vertex of the path, far beyond a small stack; the program
-// must make room rather than crash.
+// Best paths as long as the graph, under a 256 KB stack that cannot be
+// raised: the searches must not recurse once per vertex of the path, nor once
+// per component along it. Every weight is 1 and the edges i -> i + 1 make the
+// best path v0, v1, ..., the only one through every vertex.
 TEST(EndToEndGenerated, PathLongerThanTheStackAllows) {
-  const int V = 6000;
+  struct Shape {
+    const char *what;
+    int V;
+    int ring;  // vertices per strongly connected component, each a cycle
+  };
+  const Shape shapes[] = {
+      {"one cycle of 6,000 vertices", 6000, 6000},
+      {"2,000 cycles of 9 vertices, each linked to the next", 18000, 9},
+  };
   auto name = [](int i) { return std::string(1, 'v').append(std::to_string(i)); };
-  std::string text = std::to_string(V);
-  text += '\n';
-  std::string want = "Diameter: ";
-  want += std::to_string(V - 1);
-  want += "\n\nLength of maximum-weight simple path: ";
-  want += std::to_string(2 * V - 1);
-  want += "\n\nA maximum-weight simple path: \n";
-  for (int i = 0; i < V; i++) {
-    text += 'v';
-    text += std::to_string(i);
-    text += " 1\n";
-  }
-  for (int i = 0; i < V; i++) {
-    const std::string a = name(i), b = name((i + 1) % V);
-    text += a;
-    text += ' ';
-    text += b;
-    text += " 1\n";
-    if (i < V - 1) {
-      want += '(';
-      want += a;
-      want += " - ";
-      want += b;
-      want += ") \n";
+  for (const Shape &shape : shapes) {
+    const int V = shape.V;
+    std::string text = std::to_string(V);
+    text += '\n';
+    for (int i = 0; i < V; i++)
+      text += name(i) + " 1\n";
+    std::string want = "Diameter: " + std::to_string(V - 1) +
+                       "\n\nLength of maximum-weight simple path: " + std::to_string(2 * V - 1) +
+                       "\n\nA maximum-weight simple path: \n";
+    for (int i = 0; i < V; i++) {
+      const int first = i - i % shape.ring;
+      const int after = i + 1 - first == shape.ring ? first : i + 1;  // round its cycle
+      text += name(i) + ' ' + name(after) + " 1\n";
+      if (i + 1 < V && i + 1 - first == shape.ring)  // on to the next cycle
+        text += name(i) + ' ' + name(i + 1) + " 1\n";
+      if (i + 1 < V)
+        want += '(' + name(i) + " - " + name(i + 1) + ") \n";
     }
+    char path[] = "/tmp/graphreport-long-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    Outcome r = runProgram({path}, rlim_t{256} << 10);
+    unlink(path);
+    EXPECT_EQ(r.status, 0) << shape.what;
+    EXPECT_TRUE(r.out == want) << shape.what << ": the report differs; " << r.out.size()
+                               << " bytes written";
+    EXPECT_EQ(r.err, "") << shape.what;
   }
-  char path[] = "/tmp/graphreport-cycle-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
-  Outcome r = runProgram({path}, rlim_t{256} << 10);
-  unlink(path);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.out == want) << "the report differs; " << r.out.size() << " bytes written";
-  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
