@@ -131,6 +131,30 @@ struct PathData {
   std::vector<ValueFrame> valueFrames;
   std::vector<Search> searches;
   std::vector<PathFrame> pathFrames;
+  // Of the arborescence bound (see lagrangeBound): its multipliers, by
+  // position in `members`, kept from one node to the next, and the scratch of
+  // its arborescences, one level per contraction.
+  std::vector<long long> lam, mu;
+  struct ArbEdge {
+    long long w;
+    int from, to;
+    int back;  // the edge of the level below it stands for
+    bool real;
+  };
+  struct ArbLevel {
+    std::vector<ArbEdge> edges;
+    std::vector<int> in, comp;
+    std::vector<unsigned char> cyc;
+    int n = 0, root = 0;
+  };
+  std::vector<ArbLevel> arb;
+  std::vector<long long> arbW;
+  std::vector<int> arbMark, arbPick, arbNext;
+  struct LagEdge {
+    long long g;  // scaled worth of the step
+    int from, to;
+  };
+  std::vector<LagEdge> lagEdges;
   // Of the dual cover, by how far the cheaper bounds missed the cut (see dualWorthTrying).
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
@@ -866,6 +890,8 @@ void buildSteps(Graph G) {
   d.dualSeen.fill(0);
   d.dualTries.fill(0);
   d.dualCuts.fill(0);
+  d.lam.assign(V, 0);
+  d.mu.assign(V, 0);
   d.succMask.assign(V, 0);
   d.predMask.assign(V, 0);
   d.stepStart.assign(V + 1, 0);
@@ -1250,6 +1276,200 @@ long long entryCost(const PathData &d, size_t base, uint64_t region, const long 
   return y[b] + share;
 }
 
+// The weight of a maximum-weight spanning arborescence rooted at `root` over
+// nodes 0 .. n - 1, from the edges in arb[0] (every node but the root must
+// have one into it), by Chu and Liu's and Edmonds' contraction of cycles;
+// arbPick receives, for each node but the root, the edge of arb[0] into it.
+long long maxArborescence(PathData &d, int n, int root) {
+  std::vector<PathData::ArbLevel> &lv = d.arb;
+  size_t top = 0;
+  lv[0].n = n;
+  lv[0].root = root;
+  for (;; top++) {
+    if (lv.size() < top + 2)
+      lv.resize(top + 2);
+    PathData::ArbLevel &a = lv[top];
+    const size_t an = static_cast<size_t>(a.n);
+    a.in.assign(an, -1);
+    d.arbW.assign(an, LLONG_MIN);
+    for (size_t i = 0; i < a.edges.size(); i++) {
+      const PathData::ArbEdge &e = a.edges[i];
+      if (e.w > d.arbW[static_cast<size_t>(e.to)]) {
+        d.arbW[static_cast<size_t>(e.to)] = e.w;
+        a.in[static_cast<size_t>(e.to)] = static_cast<int>(i);
+      }
+    }
+    a.comp.assign(an, -1);
+    a.cyc.assign(an, 0);
+    d.arbMark.assign(an, -1);
+    int count = 0;
+    auto parent = [&a](int x) {
+      return a.edges[static_cast<size_t>(a.in[static_cast<size_t>(x)])].from;
+    };
+    for (int v = 0; v < a.n; v++) {
+      int x = v;
+      while (x != a.root && d.arbMark[static_cast<size_t>(x)] == -1) {
+        d.arbMark[static_cast<size_t>(x)] = v;
+        x = parent(x);
+      }
+      if (x != a.root && d.arbMark[static_cast<size_t>(x)] == v &&
+          a.comp[static_cast<size_t>(x)] == -1) {
+        int y = x;
+        do {
+          a.comp[static_cast<size_t>(y)] = count;
+          a.cyc[static_cast<size_t>(y)] = 1;
+          y = parent(y);
+        } while (y != x);
+        count++;
+      }
+    }
+    if (count == 0)
+      break;
+    for (size_t v = 0; v < an; v++)
+      if (a.comp[v] == -1)
+        a.comp[v] = count++;
+    PathData::ArbLevel &b = lv[top + 1];
+    b.n = count;
+    b.root = a.comp[static_cast<size_t>(a.root)];
+    b.edges.clear();
+    for (size_t i = 0; i < a.edges.size(); i++) {
+      const PathData::ArbEdge &e = a.edges[i];
+      const int cf = a.comp[static_cast<size_t>(e.from)], ct = a.comp[static_cast<size_t>(e.to)];
+      if (cf == ct)
+        continue;
+      const long long w =
+          a.cyc[static_cast<size_t>(e.to)] != 0 ? e.w - d.arbW[static_cast<size_t>(e.to)] : e.w;
+      b.edges.push_back({w, cf, ct, static_cast<int>(i), e.real});
+    }
+  }
+  // Back down: a contracted cycle keeps its own edges but the one into the
+  // node that the edge chosen one level up enters.
+  d.arbPick = lv[top].in;
+  for (size_t l = top; l-- > 0;) {
+    const PathData::ArbLevel &a = lv[l], &b = lv[l + 1];
+    d.arbNext.assign(static_cast<size_t>(a.n), -1);
+    for (int v = 0; v < b.n; v++)
+      if (v != b.root) {
+        const int i = b.edges[static_cast<size_t>(d.arbPick[static_cast<size_t>(v)])].back;
+        d.arbNext[static_cast<size_t>(a.edges[static_cast<size_t>(i)].to)] = i;
+      }
+    for (size_t v = 0; v < static_cast<size_t>(a.n); v++)
+      if (a.cyc[v] != 0 && d.arbNext[v] == -1)
+        d.arbNext[v] = a.in[v];
+    d.arbPick.swap(d.arbNext);
+  }
+  long long total = 0;
+  for (int v = 0; v < n; v++)
+    if (v != root)
+      total += lv[0].edges[static_cast<size_t>(d.arbPick[static_cast<size_t>(v)])].w;
+  return total;
+}
+
+// A bound for the mask search that counts what it costs to stay connected.
+// The extension is a path from u through vertices of R, perhaps ending with
+// a step out of the component (to a node of its own, worth exitAt). With
+// every vertex it leaves out hung from u by an edge worth 0, it is a spanning
+// arborescence rooted at u over u, R and that node, in which each vertex has
+// at most one edge out, and no vertex but u more edges out than edges in
+// from the path. Those two constraints are priced (lam and mu, at least 0)
+// instead of imposed: for any prices, the heaviest arborescence under the
+// priced weights, plus the sum of lam, is a bound on the extension; the
+// prices are then moved toward a lower one along the constraints it breaks.
+// Weights are scaled by kLagScale so that the prices move in small integer
+// steps; the bound is exact integer arithmetic. Returns the lowest bound
+// found in at most `rounds` rounds, stopping as soon as it is at most `limit`.
+constexpr long long kLagScale = 16;
+constexpr long long kLagRange = 1LL << 40;  // larger weights or limits: not tried
+constexpr int kLagRounds = 5;               // per node; the prices carry over to the next
+
+long long lagrangeBound(PathData &d, size_t base, uint64_t reach, int ub, const long long *exitAt,
+                        long long limit, int rounds) {
+  const int *mem = d.members.data() + base;
+  const uint64_t region = reach | uint64_t{1} << ub;
+  if (d.arb.empty())
+    d.arb.resize(2);
+  int node[kMaskMax];
+  int bitOf[kMaskMax + 1];
+  int n = 0;
+  node[ub] = n;
+  bitOf[n++] = ub;
+  for (uint64_t f = reach; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    node[b] = n;
+    bitOf[n++] = b;
+  }
+  const int exitNode = n;  // used only when some step out is worth more than 0
+  d.lagEdges.clear();
+  for (uint64_t f = region; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t x = static_cast<size_t>(mem[b]);
+    for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
+      const int tb = d.stepBit[static_cast<size_t>(k)];
+      if ((reach >> tb & 1) != 0)
+        d.lagEdges.push_back({d.stepGain[static_cast<size_t>(k)] * kLagScale, node[b], node[tb]});
+    }
+    if (exitAt[b] != kNone && exitAt[b] > 0)
+      d.lagEdges.push_back({exitAt[b] * kLagScale, node[b], exitNode});
+  }
+  const int nodes = n + 1;
+  long long *lam = d.lam.data() + base, *mu = d.mu.data() + base;
+  long long best = LLONG_MAX;
+  int out[kMaskMax + 1], in[kMaskMax + 1];
+  for (int round = 0; round < rounds; round++) {
+    std::vector<PathData::ArbEdge> &edges = d.arb[0].edges;
+    edges.clear();
+    for (const PathData::LagEdge &e : d.lagEdges) {
+      long long w = e.g - lam[bitOf[e.from]];
+      if (e.from != 0)
+        w -= mu[bitOf[e.from]];
+      if (e.to != exitNode)
+        w += mu[bitOf[e.to]];
+      if (w > 0)  // else the edge from u worth 0 does at least as well
+        edges.push_back({w, e.from, e.to, -1, true});
+    }
+    for (int t = 1; t < nodes; t++)
+      edges.push_back({0, 0, t, -1, false});
+    long long raw = maxArborescence(d, nodes, 0);
+    for (int i = 0; i < n; i++)
+      raw += lam[bitOf[i]];
+    // The bound is raw / kLagScale, rounded down (raw is at least 0).
+    best = std::min(best, raw / kLagScale);
+    if (best <= limit)
+      break;
+    std::fill(out, out + nodes, 0);
+    std::fill(in, in + nodes, 0);
+    for (int t = 1; t < nodes; t++) {
+      // arb may have grown: read its first level again.
+      const PathData::ArbEdge &e =
+          d.arb[0].edges[static_cast<size_t>(d.arbPick[static_cast<size_t>(t)])];
+      if (e.real) {
+        out[e.from]++;
+        in[t] = 1;
+      }
+    }
+    long long norm = 0;
+    for (int i = 0; i < n; i++) {
+      const long long gl = out[i] - 1, gm = out[i] - in[i];
+      if (gl > 0 || lam[bitOf[i]] > 0)
+        norm += gl * gl;
+      if (i != 0 && (gm > 0 || mu[bitOf[i]] > 0))
+        norm += gm * gm;
+    }
+    if (norm == 0)
+      break;
+    const long long step = std::max(1LL, (raw - limit * kLagScale) / norm);
+    for (int i = 0; i < n; i++) {
+      long long &l = lam[bitOf[i]];
+      l = std::max(0LL, l + step * (out[i] - 1));
+      if (i != 0) {
+        long long &m = mu[bitOf[i]];
+        m = std::max(0LL, m + step * (out[i] - in[i]));
+      }
+    }
+  }
+  return best;
+}
+
 // Whether to try chainBound at this node: always while it cuts at least one
 // node in six it is tried at, otherwise at every sixteenth try, so that its
 // rate stays known. The choice only changes how soon a branch is cut, never
@@ -1446,6 +1666,14 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
       else
         caps[b] = 0;
     }
+  }
+  // The arborescence bound, the strongest and costliest; its weights are
+  // scaled, so it is left to the others on graphs with weights near the
+  // range of a path's value.
+  if (limit != kNone && std::abs(limit) < kLagRange && exitBest < kLagRange) {
+    best = std::min(best, lagrangeBound(m, base, reach, ub, exitAt, limit, kLagRounds));
+    if (best <= limit)
+      return best;
   }
   if (limit != kNone && chainWorthTrying(m)) {
     long long chainAt[kMaskMax];
