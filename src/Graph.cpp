@@ -155,6 +155,8 @@ struct PathData {
     int from, to;
   };
   std::vector<LagEdge> lagEdges;
+  std::vector<int> lagOut, lagIn, lagNode, lagSlot;
+  std::vector<int> pos;  // each vertex's position in `members`
   // Of the dual cover, by how far the cheaper bounds missed the cut (see dualWorthTrying).
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
@@ -866,8 +868,10 @@ std::vector<size_t> placeMembers(Graph G) {
   }
   std::vector<size_t> pos(V);
   d.wtAt.resize(V);
+  d.pos.resize(V);
   for (size_t i = 0; i < V; i++) {
     pos[static_cast<size_t>(d.members[i])] = i;
+    d.pos[static_cast<size_t>(d.members[i])] = static_cast<int>(i);
     d.wtAt[i] = G->tab[d.members[i]].wt;
   }
   return pos;
@@ -1381,49 +1385,29 @@ long long maxArborescence(PathData &d, int n, int root) {
 constexpr long long kLagScale = 16;
 constexpr long long kLagRange = 1LL << 40;  // larger weights or limits: not tried
 constexpr int kLagRounds = 5;               // per node; the prices carry over to the next
+constexpr size_t kLagLargest = 1024;        // regions larger than this: not tried
 
-long long lagrangeBound(PathData &d, size_t base, uint64_t reach, int ub, const long long *exitAt,
-                        long long limit, int rounds) {
-  const int *mem = d.members.data() + base;
-  const uint64_t region = reach | uint64_t{1} << ub;
+// The rounds themselves, over nodes 0 (u) .. n - 1 and the node n of the
+// step out, with the steps in lagEdges; the prices of node i are lam and mu
+// at slot[i].
+long long lagrangeBound(PathData &d, const int *slot, int n, long long limit, int rounds) {
   if (d.arb.empty())
     d.arb.resize(2);
-  int node[kMaskMax];
-  int bitOf[kMaskMax + 1];
-  int n = 0;
-  node[ub] = n;
-  bitOf[n++] = ub;
-  for (uint64_t f = reach; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
-    node[b] = n;
-    bitOf[n++] = b;
-  }
-  const int exitNode = n;  // used only when some step out is worth more than 0
-  d.lagEdges.clear();
-  for (uint64_t f = region; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
-    const size_t x = static_cast<size_t>(mem[b]);
-    for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
-      const int tb = d.stepBit[static_cast<size_t>(k)];
-      if ((reach >> tb & 1) != 0)
-        d.lagEdges.push_back({d.stepGain[static_cast<size_t>(k)] * kLagScale, node[b], node[tb]});
-    }
-    if (exitAt[b] != kNone && exitAt[b] > 0)
-      d.lagEdges.push_back({exitAt[b] * kLagScale, node[b], exitNode});
-  }
-  const int nodes = n + 1;
-  long long *lam = d.lam.data() + base, *mu = d.mu.data() + base;
+  const int nodes = n + 1, exitNode = n;
+  long long *lam = d.lam.data(), *mu = d.mu.data();
+  d.lagOut.resize(static_cast<size_t>(nodes));
+  d.lagIn.resize(static_cast<size_t>(nodes));
+  int *out = d.lagOut.data(), *in = d.lagIn.data();
   long long best = LLONG_MAX;
-  int out[kMaskMax + 1], in[kMaskMax + 1];
   for (int round = 0; round < rounds; round++) {
     std::vector<PathData::ArbEdge> &edges = d.arb[0].edges;
     edges.clear();
     for (const PathData::LagEdge &e : d.lagEdges) {
-      long long w = e.g - lam[bitOf[e.from]];
+      long long w = e.g - lam[slot[e.from]];
       if (e.from != 0)
-        w -= mu[bitOf[e.from]];
+        w -= mu[slot[e.from]];
       if (e.to != exitNode)
-        w += mu[bitOf[e.to]];
+        w += mu[slot[e.to]];
       if (w > 0)  // else the edge from u worth 0 does at least as well
         edges.push_back({w, e.from, e.to, -1, true});
     }
@@ -1431,7 +1415,7 @@ long long lagrangeBound(PathData &d, size_t base, uint64_t reach, int ub, const 
       edges.push_back({0, 0, t, -1, false});
     long long raw = maxArborescence(d, nodes, 0);
     for (int i = 0; i < n; i++)
-      raw += lam[bitOf[i]];
+      raw += lam[slot[i]];
     // The bound is raw / kLagScale, rounded down (raw is at least 0).
     best = std::min(best, raw / kLagScale);
     if (best <= limit)
@@ -1450,24 +1434,86 @@ long long lagrangeBound(PathData &d, size_t base, uint64_t reach, int ub, const 
     long long norm = 0;
     for (int i = 0; i < n; i++) {
       const long long gl = out[i] - 1, gm = out[i] - in[i];
-      if (gl > 0 || lam[bitOf[i]] > 0)
+      if (gl > 0 || lam[slot[i]] > 0)
         norm += gl * gl;
-      if (i != 0 && (gm > 0 || mu[bitOf[i]] > 0))
+      if (i != 0 && (gm > 0 || mu[slot[i]] > 0))
         norm += gm * gm;
     }
     if (norm == 0)
       break;
     const long long step = std::max(1LL, (raw - limit * kLagScale) / norm);
     for (int i = 0; i < n; i++) {
-      long long &l = lam[bitOf[i]];
+      long long &l = lam[slot[i]];
       l = std::max(0LL, l + step * (out[i] - 1));
       if (i != 0) {
-        long long &m = mu[bitOf[i]];
+        long long &m = mu[slot[i]];
         m = std::max(0LL, m + step * (out[i] - in[i]));
       }
     }
   }
   return best;
+}
+
+// lagrangeBound for the mask search: u is bit ub, R the bits of `reach`.
+long long lagrangeMask(PathData &d, size_t base, uint64_t reach, int ub, const long long *exitAt,
+                       long long limit) {
+  const int *mem = d.members.data() + base;
+  const uint64_t region = reach | uint64_t{1} << ub;
+  int node[kMaskMax];
+  int slot[kMaskMax];
+  int n = 0;
+  node[ub] = n;
+  slot[n++] = static_cast<int>(base) + ub;
+  for (uint64_t f = reach; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    node[b] = n;
+    slot[n++] = static_cast<int>(base) + b;
+  }
+  const int exitNode = n;  // used only when some step out is worth more than 0
+  d.lagEdges.clear();
+  for (uint64_t f = region; f != 0; f &= f - 1) {
+    const int b = std::countr_zero(f);
+    const size_t x = static_cast<size_t>(mem[b]);
+    for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
+      const int tb = d.stepBit[static_cast<size_t>(k)];
+      if ((reach >> tb & 1) != 0)
+        d.lagEdges.push_back({d.stepGain[static_cast<size_t>(k)] * kLagScale, node[b], node[tb]});
+    }
+    if (exitAt[b] != kNone && exitAt[b] > 0)
+      d.lagEdges.push_back({exitAt[b] * kLagScale, node[b], exitNode});
+  }
+  return lagrangeBound(d, slot, n, limit, kLagRounds);
+}
+
+// lagrangeBound for a larger component: u and R are d.region, marked by
+// the current stamp.
+long long lagrangeRegion(Graph G, int u, long long limit) {
+  PathData &d = G->paths;
+  d.lagNode.resize(static_cast<size_t>(G->V));
+  d.lagSlot.clear();
+  for (size_t i = 0; i < d.region.size(); i++) {
+    const size_t x = static_cast<size_t>(d.region[i]);
+    d.lagNode[x] = static_cast<int>(i);
+    d.lagSlot.push_back(d.pos[x]);
+  }
+  const int n = static_cast<int>(d.region.size()), exitNode = n;
+  d.lagEdges.clear();
+  for (int i = 0; i < n; i++) {
+    const size_t x = static_cast<size_t>(d.region[static_cast<size_t>(i)]);
+    for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
+      const int t = d.stepTo[static_cast<size_t>(k)];
+      if (t != u && d.mark[static_cast<size_t>(t)] == d.stamp)
+        d.lagEdges.push_back(
+            {d.stepGain[static_cast<size_t>(k)] * kLagScale, i, d.lagNode[static_cast<size_t>(t)]});
+    }
+    long long gone = 0;
+    for (int k = d.exitStart[x]; k < d.exitStart[x + 1]; k++)
+      gone = std::max(gone, d.exitW[static_cast<size_t>(k)] +
+                                d.cap[static_cast<size_t>(d.exitTo[static_cast<size_t>(k)])]);
+    if (gone > 0)
+      d.lagEdges.push_back({gone * kLagScale, i, exitNode});
+  }
+  return lagrangeBound(d, d.lagSlot.data(), n, limit, kLagRounds);
 }
 
 // Whether to try chainBound at this node: always while it cuts at least one
@@ -1671,7 +1717,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
   if (limit != kNone && std::abs(limit) < kLagRange && exitBest < kLagRange) {
-    best = std::min(best, lagrangeBound(m, base, reach, ub, exitAt, limit, kLagRounds));
+    best = std::min(best, lagrangeMask(m, base, reach, ub, exitAt, limit));
     if (best <= limit)
       return best;
   }
@@ -1798,8 +1844,15 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint
     sum += deadEnd;
   if (exitBest > 0)
     sum += exitBest;
+  long long best = std::min(sum, outSum);
+  if (best > limit && limit != kNone && std::abs(limit) < kLagRange && exitBest < kLagRange &&
+      d.region.size() <= kLagLargest) {
+    best = std::min(best, lagrangeRegion(G, u, limit));
+    if (best <= limit)
+      return best;
+  }
   regionChildCaps(G, u, exitBest, outSum - stepU);
-  return std::min(sum, outSum);
+  return best;
 }
 
 // The vertices of t's component that any maximal path from t worth more than

@@ -354,6 +354,41 @@ TEST(LongestPath, MatchesReferenceOnComponentsAtTheMaskLimit) {
     }
 }
 
+// Components beyond the bit-mask search, searched with region lists: the
+// same cycle-and-chords shape, from 65 to 100 vertices, with more chords (so
+// that the bounds, not the shape, decide), weights of both signs, and tails
+// of small components so that steps leave the large one.
+TEST(LongestPath, MatchesReferenceOnLargeComponents) {
+  std::mt19937 rng(6502);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 20; round++) {
+    const int n = pick(65, 100), tail = round % 3 == 0 ? 0 : pick(1, 6);
+    const int V = n + tail;
+    const std::vector<int> slot = shuffledSlots(V, rng);
+    ref::Model m;
+    for (int i = 0; i < V; i++) {
+      m.names.push_back(std::string("c").append(std::to_string(i)));
+      m.weights.push_back(pick(-10, round % 2 == 0 ? 10 : 30));
+    }
+    auto edge = [&](int a, int b) {
+      const int w = pick(-10, 10);
+      m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
+                           m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])],
+                           w == 0 ? -1 : w});
+    };
+    for (int i = 0; i < n; i++)
+      edge(i, (i + 1) % n);
+    for (int c = pick(3, 7); c > 0; c--)
+      edge(pick(0, n - 1), pick(0, n - 1));
+    for (int i = n; i < V; i++)
+      edge(pick(0, i - 1), i);
+    m.rebuild();
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    expectSameSearches(m, g.G, {0, LLONG_MIN, 150});
+  }
+}
+
 // One strongly connected component where gains lie behind costs: a cycle
 // through the shuffled vertices plus a few chords, so that many vertices have
 // a single way in; most vertices and edges are worth less than nothing and a
