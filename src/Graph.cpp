@@ -1382,10 +1382,11 @@ long long maxArborescence(PathData &d, int n, int root) {
 // Weights are scaled by kLagScale so that the prices move in small integer
 // steps; the bound is exact integer arithmetic. Returns the lowest bound
 // found in at most `rounds` rounds, stopping as soon as it is at most `limit`.
-constexpr long long kLagScale = 16;
-constexpr long long kLagRange = 1LL << 40;  // larger weights or limits: not tried
-constexpr int kLagRounds = 5;               // per node; the prices carry over to the next
-constexpr size_t kLagLargest = 1024;        // regions larger than this: not tried
+constexpr long long kLagScale = 64;
+constexpr long long kLagRange = 1LL << 40;            // larger weights or limits: not tried
+constexpr int kLagRounds = 10;                        // per node; the prices carry over to the next
+constexpr size_t kLagLargest = 1024;                  // regions larger than this: not tried
+constexpr long long kLagCap = kLagRange * kLagScale;  // largest price and price step
 
 // The rounds themselves, over nodes 0 (u) .. n - 1 and the node n of the
 // step out, with the steps in lagEdges; the prices of node i are lam and mu
@@ -1441,13 +1442,14 @@ long long lagrangeBound(PathData &d, const int *slot, int n, long long limit, in
     }
     if (norm == 0)
       break;
-    const long long step = std::max(1LL, (raw - limit * kLagScale) / norm);
+    // Prices stay within kLagCap, which keeps every sum in range.
+    const long long step = std::clamp((raw - limit * kLagScale) / norm, 1LL, kLagCap);
     for (int i = 0; i < n; i++) {
       long long &l = lam[slot[i]];
-      l = std::max(0LL, l + step * (out[i] - 1));
+      l = std::clamp(l + step * (out[i] - 1), 0LL, kLagCap);
       if (i != 0) {
         long long &m = mu[slot[i]];
-        m = std::max(0LL, m + step * (out[i] - in[i]));
+        m = std::clamp(m + step * (out[i] - in[i]), 0LL, kLagCap);
       }
     }
   }
