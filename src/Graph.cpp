@@ -139,12 +139,13 @@ struct PathData {
     long long w;
     int from, to;
     int back;  // the edge of the level below it stands for
-    bool real;
   };
   struct ArbLevel {
     std::vector<ArbEdge> edges;
     std::vector<int> in, comp;
     std::vector<unsigned char> cyc;
+    std::vector<long long> rootW;  // the edge from the root into each node
+    std::vector<int> rootArg;      // the node of the level below it stands for
     int n = 0, root = 0;
   };
   std::vector<ArbLevel> arb;
@@ -1280,22 +1281,30 @@ long long entryCost(const PathData &d, size_t base, uint64_t region, const long 
   return y[b] + share;
 }
 
-// The weight of a maximum-weight spanning arborescence rooted at `root` over
-// nodes 0 .. n - 1, from the edges in arb[0] (every node but the root must
-// have one into it), by Chu and Liu's and Edmonds' contraction of cycles;
-// arbPick receives, for each node but the root, the edge of arb[0] into it.
-long long maxArborescence(PathData &d, int n, int root) {
+// The weight of a maximum-weight spanning arborescence rooted at node 0
+// over nodes 0 .. n - 1, where every other node also has an edge from node 0
+// worth 0, besides the edges in arb[0]; by Chu and Liu's and Edmonds'
+// contraction of cycles. arbPick receives, for each node but the root, the
+// edge of arb[0] into it, or -1 for the edge from the root. The edges from
+// the root are kept as one weight per node (rootW), since an edge into a
+// node worth no more than that is never needed: swapping it for the edge
+// from the root loses nothing and makes no cycle.
+// One loop per contraction, then one per expansion, kept together.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+long long maxArborescence(PathData &d, int n) {
+  constexpr int kRoot = -1, kOpen = -2;  // arbPick entries besides edges
   std::vector<PathData::ArbLevel> &lv = d.arb;
   size_t top = 0;
   lv[0].n = n;
-  lv[0].root = root;
+  lv[0].root = 0;
+  lv[0].rootW.assign(static_cast<size_t>(n), 0);
   for (;; top++) {
     if (lv.size() < top + 2)
       lv.resize(top + 2);
     PathData::ArbLevel &a = lv[top];
     const size_t an = static_cast<size_t>(a.n);
-    a.in.assign(an, -1);
-    d.arbW.assign(an, LLONG_MIN);
+    a.in.assign(an, kRoot);
+    d.arbW = a.rootW;
     for (size_t i = 0; i < a.edges.size(); i++) {
       const PathData::ArbEdge &e = a.edges[i];
       if (e.w > d.arbW[static_cast<size_t>(e.to)]) {
@@ -1308,7 +1317,8 @@ long long maxArborescence(PathData &d, int n, int root) {
     d.arbMark.assign(an, -1);
     int count = 0;
     auto parent = [&a](int x) {
-      return a.edges[static_cast<size_t>(a.in[static_cast<size_t>(x)])].from;
+      const int i = a.in[static_cast<size_t>(x)];
+      return i == kRoot ? a.root : a.edges[static_cast<size_t>(i)].from;
     };
     for (int v = 0; v < a.n; v++) {
       int x = v;
@@ -1329,10 +1339,24 @@ long long maxArborescence(PathData &d, int n, int root) {
     }
     if (count == 0)
       break;
-    for (size_t v = 0; v < an; v++)
-      if (a.comp[v] == -1)
-        a.comp[v] = count++;
     PathData::ArbLevel &b = lv[top + 1];
+    b.rootW.assign(static_cast<size_t>(count), LLONG_MIN);
+    b.rootArg.assign(static_cast<size_t>(count), -1);
+    for (size_t v = 0; v < an; v++) {
+      if (a.comp[v] == -1) {
+        a.comp[v] = count++;
+        b.rootW.push_back(a.rootW[v]);
+        b.rootArg.push_back(static_cast<int>(v));
+      } else {
+        // Into a cycle, an edge is worth what it gains over the cycle's own.
+        const size_t c = static_cast<size_t>(a.comp[v]);
+        const long long w = a.rootW[v] - d.arbW[v];
+        if (w > b.rootW[c]) {
+          b.rootW[c] = w;
+          b.rootArg[c] = static_cast<int>(v);
+        }
+      }
+    }
     b.n = count;
     b.root = a.comp[static_cast<size_t>(a.root)];
     b.edges.clear();
@@ -1343,7 +1367,8 @@ long long maxArborescence(PathData &d, int n, int root) {
         continue;
       const long long w =
           a.cyc[static_cast<size_t>(e.to)] != 0 ? e.w - d.arbW[static_cast<size_t>(e.to)] : e.w;
-      b.edges.push_back({w, cf, ct, static_cast<int>(i), e.real});
+      if (w > b.rootW[static_cast<size_t>(ct)])
+        b.edges.push_back({w, cf, ct, static_cast<int>(i)});
     }
   }
   // Back down: a contracted cycle keeps its own edges but the one into the
@@ -1351,21 +1376,29 @@ long long maxArborescence(PathData &d, int n, int root) {
   d.arbPick = lv[top].in;
   for (size_t l = top; l-- > 0;) {
     const PathData::ArbLevel &a = lv[l], &b = lv[l + 1];
-    d.arbNext.assign(static_cast<size_t>(a.n), -1);
-    for (int v = 0; v < b.n; v++)
-      if (v != b.root) {
-        const int i = b.edges[static_cast<size_t>(d.arbPick[static_cast<size_t>(v)])].back;
-        d.arbNext[static_cast<size_t>(a.edges[static_cast<size_t>(i)].to)] = i;
-      }
+    d.arbNext.assign(static_cast<size_t>(a.n), kOpen);
+    for (int v = 0; v < b.n; v++) {
+      if (v == b.root)
+        continue;
+      const int i = d.arbPick[static_cast<size_t>(v)];
+      if (i == kRoot)
+        d.arbNext[static_cast<size_t>(b.rootArg[static_cast<size_t>(v)])] = kRoot;
+      else
+        d.arbNext[static_cast<size_t>(
+            a.edges[static_cast<size_t>(b.edges[static_cast<size_t>(i)].back)].to)] =
+            b.edges[static_cast<size_t>(i)].back;
+    }
     for (size_t v = 0; v < static_cast<size_t>(a.n); v++)
-      if (a.cyc[v] != 0 && d.arbNext[v] == -1)
+      if (a.cyc[v] != 0 && d.arbNext[v] == kOpen)
         d.arbNext[v] = a.in[v];
     d.arbPick.swap(d.arbNext);
   }
   long long total = 0;
-  for (int v = 0; v < n; v++)
-    if (v != root)
-      total += lv[0].edges[static_cast<size_t>(d.arbPick[static_cast<size_t>(v)])].w;
+  for (size_t v = 1; v < static_cast<size_t>(n); v++) {
+    const int i = d.arbPick[v];
+    if (i != kRoot)
+      total += lv[0].edges[static_cast<size_t>(i)].w;
+  }
   return total;
 }
 
@@ -1410,11 +1443,9 @@ long long lagrangeBound(PathData &d, const int *slot, int n, long long limit, in
       if (e.to != exitNode)
         w += mu[slot[e.to]];
       if (w > 0)  // else the edge from u worth 0 does at least as well
-        edges.push_back({w, e.from, e.to, -1, true});
+        edges.push_back({w, e.from, e.to, -1});
     }
-    for (int t = 1; t < nodes; t++)
-      edges.push_back({0, 0, t, -1, false});
-    long long raw = maxArborescence(d, nodes, 0);
+    long long raw = maxArborescence(d, nodes);
     for (int i = 0; i < n; i++)
       raw += lam[slot[i]];
     // The bound is raw / kLagScale, rounded down (raw is at least 0).
@@ -1424,11 +1455,9 @@ long long lagrangeBound(PathData &d, const int *slot, int n, long long limit, in
     std::fill(out, out + nodes, 0);
     std::fill(in, in + nodes, 0);
     for (int t = 1; t < nodes; t++) {
-      // arb may have grown: read its first level again.
-      const PathData::ArbEdge &e =
-          d.arb[0].edges[static_cast<size_t>(d.arbPick[static_cast<size_t>(t)])];
-      if (e.real) {
-        out[e.from]++;
+      const int i = d.arbPick[static_cast<size_t>(t)];
+      if (i >= 0) {  // arb may have grown: read its first level again
+        out[d.arb[0].edges[static_cast<size_t>(i)].from]++;
         in[t] = 1;
       }
     }
