@@ -138,6 +138,8 @@ struct PathData {
   struct ArbEdge {
     long long w;
     int from, to;
+    // Read through the levels' vectors, which cppcheck does not follow.
+    // cppcheck-suppress unusedStructMember
     int back;  // the edge of the level below it stands for
   };
   struct ArbLevel {
@@ -1421,66 +1423,86 @@ constexpr int kLagRounds = 10;                        // per node; the prices ca
 constexpr size_t kLagLargest = 1024;                  // regions larger than this: not tried
 constexpr long long kLagCap = kLagRange * kLagScale;  // largest price and price step
 
+// Whether the bound is worth trying against `limit` (kNone: nothing to cut)
+// with steps out of the component worth at most `exitBest`: its scaled sums
+// stay in range only for weights and limits well inside that of a path's value.
+bool lagrangeApplies(long long limit, long long exitBest) {
+  return limit != kNone && std::abs(limit) < kLagRange && exitBest < kLagRange;
+}
+
 // The rounds themselves, over nodes 0 (u) .. n - 1 and the node n of the
 // step out, with the steps in lagEdges; the prices of node i are lam and mu
 // at slot[i].
+// Fills arb[0] with the steps of lagEdges under the current prices, leaving
+// out those worth no more than the edge from u (0).
+void priceSteps(PathData &d, const int *slot, int exitNode) {
+  const long long *lam = d.lam.data(), *mu = d.mu.data();
+  std::vector<PathData::ArbEdge> &edges = d.arb[0].edges;
+  edges.clear();
+  for (const PathData::LagEdge &e : d.lagEdges) {
+    long long w = e.g - lam[slot[e.from]];
+    if (e.from != 0)
+      w -= mu[slot[e.from]];
+    if (e.to != exitNode)
+      w += mu[slot[e.to]];
+    if (w > 0)
+      edges.push_back({w, e.from, e.to, -1});
+  }
+}
+
+// Moves the prices of nodes 0 .. n - 1 by a step toward a lower bound, along
+// the constraints the arborescence in arbPick breaks or leaves slack: the
+// step is what the bound `raw` still misses `limit` by (both scaled), over the
+// squared length of that direction. Returns false when no constraint gives a
+// direction. Prices stay within kLagCap, which keeps every sum in range.
+bool movePrices(PathData &d, const int *slot, int n, long long raw, long long limit) {
+  long long *lam = d.lam.data(), *mu = d.mu.data();
+  const size_t nodes = static_cast<size_t>(n) + 1;
+  d.lagOut.assign(nodes, 0);
+  d.lagIn.assign(nodes, 0);
+  int *out = d.lagOut.data(), *in = d.lagIn.data();
+  for (size_t t = 1; t < nodes; t++) {
+    const int i = d.arbPick[t];
+    if (i >= 0) {
+      out[d.arb[0].edges[static_cast<size_t>(i)].from]++;
+      in[t] = 1;
+    }
+  }
+  long long norm = 0;
+  for (int i = 0; i < n; i++) {
+    const long long gl = out[i] - 1, gm = out[i] - in[i];
+    if (gl > 0 || lam[slot[i]] > 0)
+      norm += gl * gl;
+    if (i != 0 && (gm > 0 || mu[slot[i]] > 0))
+      norm += gm * gm;
+  }
+  if (norm == 0)
+    return false;
+  const long long step = std::clamp((raw - limit * kLagScale) / norm, 1LL, kLagCap);
+  for (int i = 0; i < n; i++) {
+    long long &l = lam[slot[i]];
+    l = std::clamp(l + step * (out[i] - 1), 0LL, kLagCap);
+    if (i != 0) {
+      long long &m = mu[slot[i]];
+      m = std::clamp(m + step * (out[i] - in[i]), 0LL, kLagCap);
+    }
+  }
+  return true;
+}
+
 long long lagrangeBound(PathData &d, const int *slot, int n, long long limit, int rounds) {
   if (d.arb.empty())
     d.arb.resize(2);
-  const int nodes = n + 1, exitNode = n;
-  long long *lam = d.lam.data(), *mu = d.mu.data();
-  d.lagOut.resize(static_cast<size_t>(nodes));
-  d.lagIn.resize(static_cast<size_t>(nodes));
-  int *out = d.lagOut.data(), *in = d.lagIn.data();
   long long best = LLONG_MAX;
   for (int round = 0; round < rounds; round++) {
-    std::vector<PathData::ArbEdge> &edges = d.arb[0].edges;
-    edges.clear();
-    for (const PathData::LagEdge &e : d.lagEdges) {
-      long long w = e.g - lam[slot[e.from]];
-      if (e.from != 0)
-        w -= mu[slot[e.from]];
-      if (e.to != exitNode)
-        w += mu[slot[e.to]];
-      if (w > 0)  // else the edge from u worth 0 does at least as well
-        edges.push_back({w, e.from, e.to, -1});
-    }
-    long long raw = maxArborescence(d, nodes);
+    priceSteps(d, slot, n);
+    long long raw = maxArborescence(d, n + 1);
     for (int i = 0; i < n; i++)
-      raw += lam[slot[i]];
+      raw += d.lam[static_cast<size_t>(slot[i])];
     // The bound is raw / kLagScale, rounded down (raw is at least 0).
     best = std::min(best, raw / kLagScale);
-    if (best <= limit)
+    if (best <= limit || !movePrices(d, slot, n, raw, limit))
       break;
-    std::fill(out, out + nodes, 0);
-    std::fill(in, in + nodes, 0);
-    for (int t = 1; t < nodes; t++) {
-      const int i = d.arbPick[static_cast<size_t>(t)];
-      if (i >= 0) {  // arb may have grown: read its first level again
-        out[d.arb[0].edges[static_cast<size_t>(i)].from]++;
-        in[t] = 1;
-      }
-    }
-    long long norm = 0;
-    for (int i = 0; i < n; i++) {
-      const long long gl = out[i] - 1, gm = out[i] - in[i];
-      if (gl > 0 || lam[slot[i]] > 0)
-        norm += gl * gl;
-      if (i != 0 && (gm > 0 || mu[slot[i]] > 0))
-        norm += gm * gm;
-    }
-    if (norm == 0)
-      break;
-    // Prices stay within kLagCap, which keeps every sum in range.
-    const long long step = std::clamp((raw - limit * kLagScale) / norm, 1LL, kLagCap);
-    for (int i = 0; i < n; i++) {
-      long long &l = lam[slot[i]];
-      l = std::clamp(l + step * (out[i] - 1), 0LL, kLagCap);
-      if (i != 0) {
-        long long &m = mu[slot[i]];
-        m = std::clamp(m + step * (out[i] - in[i]), 0LL, kLagCap);
-      }
-    }
   }
   return best;
 }
@@ -1517,9 +1539,12 @@ long long lagrangeMask(PathData &d, size_t base, uint64_t reach, int ub, const l
 }
 
 // lagrangeBound for a larger component: u and R are d.region, marked by
-// the current stamp.
-long long lagrangeRegion(Graph G, int u, long long limit) {
+// the current stamp; LLONG_MAX when not tried (see lagrangeApplies; regions
+// of more than kLagLargest vertices).
+long long lagrangeRegion(Graph G, int u, long long limit, long long exitBest) {
   PathData &d = G->paths;
+  if (!lagrangeApplies(limit, exitBest) || d.region.size() > kLagLargest)
+    return LLONG_MAX;
   d.lagNode.resize(static_cast<size_t>(G->V));
   d.lagSlot.clear();
   for (size_t i = 0; i < d.region.size(); i++) {
@@ -1747,7 +1772,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
-  if (limit != kNone && std::abs(limit) < kLagRange && exitBest < kLagRange) {
+  if (lagrangeApplies(limit, exitBest)) {
     best = std::min(best, lagrangeMask(m, base, reach, ub, exitAt, limit));
     if (best <= limit)
       return best;
@@ -1876,12 +1901,8 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint
   if (exitBest > 0)
     sum += exitBest;
   long long best = std::min(sum, outSum);
-  if (best > limit && limit != kNone && std::abs(limit) < kLagRange && exitBest < kLagRange &&
-      d.region.size() <= kLagLargest) {
-    best = std::min(best, lagrangeRegion(G, u, limit));
-    if (best <= limit)
-      return best;
-  }
+  if (best > limit)
+    best = std::min(best, lagrangeRegion(G, u, limit, exitBest));
   regionChildCaps(G, u, exitBest, outSum - stepU);
   return best;
 }
