@@ -159,7 +159,8 @@ struct PathData {
   };
   std::vector<LagEdge> lagEdges;
   std::vector<int> lagOut, lagIn, lagNode, lagSlot;
-  std::vector<int> pos;  // each vertex's position in `members`
+  std::vector<int> pos;                              // each vertex's position in `members`
+  long long lagSeen = 0, lagTries = 0, lagCuts = 0;  // of lagrangeBound, since the last change
   // Of the dual cover, by how far the cheaper bounds missed the cut (see dualWorthTrying).
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
@@ -899,6 +900,7 @@ void buildSteps(Graph G) {
   d.dualCuts.fill(0);
   d.lam.assign(V, 0);
   d.mu.assign(V, 0);
+  d.lagSeen = d.lagTries = d.lagCuts = 0;
   d.succMask.assign(V, 0);
   d.predMask.assign(V, 0);
   d.stepStart.assign(V + 1, 0);
@@ -1423,11 +1425,24 @@ constexpr int kLagRounds = 10;                        // per node; the prices ca
 constexpr size_t kLagLargest = 1024;                  // regions larger than this: not tried
 constexpr long long kLagCap = kLagRange * kLagScale;  // largest price and price step
 
+constexpr long long kLagRate = 8;  // see lagrangeApplies
+
 // Whether the bound is worth trying against `limit` (kNone: nothing to cut)
 // with steps out of the component worth at most `exitBest`: its scaled sums
 // stay in range only for weights and limits well inside that of a path's value.
-bool lagrangeApplies(long long limit, long long exitBest) {
-  return limit != kNone && std::abs(limit) < kLagRange && exitBest < kLagRange;
+// It is tried while at least one try in kLagRate cuts, otherwise at every
+// sixteenth chance, so that its rate stays known: where it seldom cuts, its
+// rounds over every edge of the region cost more than the nodes it saves.
+// The choice only changes how soon a branch is cut, never what is found.
+bool lagrangeApplies(PathData &d, long long limit, long long exitBest) {
+  if (limit == kNone || std::abs(limit) >= kLagRange || exitBest >= kLagRange)
+    return false;
+  const long long n = d.lagTries;
+  if (n < 64 || kLagRate * d.lagCuts >= n || (d.lagSeen++ & 15) == 0) {
+    d.lagTries++;
+    return true;
+  }
+  return false;
 }
 
 // The rounds themselves, over nodes 0 (u) .. n - 1 and the node n of the
@@ -1501,7 +1516,11 @@ long long lagrangeBound(PathData &d, const int *slot, int n, long long limit, in
       raw += d.lam[static_cast<size_t>(slot[i])];
     // The bound is raw / kLagScale, rounded down (raw is at least 0).
     best = std::min(best, raw / kLagScale);
-    if (best <= limit || !movePrices(d, slot, n, raw, limit))
+    if (best <= limit) {
+      d.lagCuts++;
+      break;
+    }
+    if (!movePrices(d, slot, n, raw, limit))
       break;
   }
   return best;
@@ -1543,7 +1562,7 @@ long long lagrangeMask(PathData &d, size_t base, uint64_t reach, int ub, const l
 // of more than kLagLargest vertices).
 long long lagrangeRegion(Graph G, int u, long long limit, long long exitBest) {
   PathData &d = G->paths;
-  if (!lagrangeApplies(limit, exitBest) || d.region.size() > kLagLargest)
+  if (d.region.size() > kLagLargest || !lagrangeApplies(d, limit, exitBest))
     return LLONG_MAX;
   d.lagNode.resize(static_cast<size_t>(G->V));
   d.lagSlot.clear();
@@ -1772,7 +1791,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
-  if (lagrangeApplies(limit, exitBest)) {
+  if (lagrangeApplies(m, limit, exitBest)) {
     best = std::min(best, lagrangeMask(m, base, reach, ub, exitAt, limit));
     if (best <= limit)
       return best;
