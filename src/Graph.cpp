@@ -1406,19 +1406,18 @@ long long maxArborescence(PathData &d, int n) {
   return total;
 }
 
-// A bound for the mask search that counts what it costs to stay connected.
-// The extension is a path from u through vertices of R, perhaps ending with
-// a step out of the component (to a node of its own, worth exitAt). With
-// every vertex it leaves out hung from u by an edge worth 0, it is a spanning
-// arborescence rooted at u over u, R and that node, in which each vertex has
-// at most one edge out, and no vertex but u more edges out than edges in
-// from the path. Those two constraints are priced (lam and mu, at least 0)
-// instead of imposed: for any prices, the heaviest arborescence under the
-// priced weights, plus the sum of lam, is a bound on the extension; the
-// prices are then moved toward a lower one along the constraints it breaks.
-// Weights are scaled by kLagScale so that the prices move in small integer
-// steps; the bound is exact integer arithmetic. Returns the lowest bound
-// found in at most `rounds` rounds, stopping as soon as it is at most `limit`.
+// The arborescence bound (lagrangeBound), for both searches, counts what it
+// costs to stay connected. The extension is a path from u through vertices of
+// R, perhaps ending with a step out of the component (to a node of its own,
+// worth exitAt). With every vertex it leaves out hung from u by an edge worth
+// 0, it is a spanning arborescence rooted at u over u, R and that node, in
+// which each vertex has at most one edge out, and no vertex but u more edges
+// out than edges in from the path. Those two constraints are priced (lam and
+// mu, at least 0) instead of imposed: for any prices, the heaviest
+// arborescence under the priced weights, plus the sum of lam, is a bound on
+// the extension; the prices are then moved toward a lower one along the
+// constraints it breaks. Weights are scaled by kLagScale so that the prices
+// move in small integer steps; the bound is exact integer arithmetic.
 constexpr long long kLagScale = 64;
 constexpr long long kLagRange = 1LL << 40;            // larger weights or limits: not tried
 constexpr int kLagRounds = 10;                        // per node; the prices carry over to the next
@@ -1445,9 +1444,6 @@ bool lagrangeApplies(PathData &d, long long limit, long long exitBest) {
   return false;
 }
 
-// The rounds themselves, over nodes 0 (u) .. n - 1 and the node n of the
-// step out, with the steps in lagEdges; the prices of node i are lam and mu
-// at slot[i].
 // Fills arb[0] with the steps of lagEdges under the current prices, leaving
 // out those worth no more than the edge from u (0).
 void priceSteps(PathData &d, const int *slot, int exitNode) {
@@ -1505,6 +1501,10 @@ bool movePrices(PathData &d, const int *slot, int n, long long raw, long long li
   return true;
 }
 
+// The bound over nodes 0 (u) .. n - 1 and the node n of the step out, with
+// the steps in lagEdges; the prices of node i are lam and mu at slot[i].
+// Returns the lowest bound found in at most `rounds` rounds, stopping as
+// soon as it is at most `limit`.
 long long lagrangeBound(PathData &d, const int *slot, int n, long long limit, int rounds) {
   if (d.arb.empty())
     d.arb.resize(2);
