@@ -318,36 +318,51 @@ TEST(LongestPath, MatchesReferenceAfterEarlierSearches) {
   }
 }
 
-// Components of 63, 64 and 65 vertices, at the limit of the bit-mask search:
-// a cycle through the shuffled vertices with a few chords keeps the number of
-// simple paths small enough for the literal search. Some rounds add a tail
-// of small components behind it, so that steps leave the large one.
+namespace {
+
+// One strongly connected component of n vertices, a cycle through the
+// shuffled vertices with chordsLo to chordsHi chords, and a tail of `tail`
+// single vertices each hanging from an earlier vertex. Vertex weights in
+// [-10, heaviest], edge weights in [-10, 10] (0 made -1). Few chords keep the
+// number of simple paths small enough for the literal search.
+ref::Model cycleWithChords(std::mt19937 &rng, int n, int tail, int heaviest, int chordsLo,
+                           int chordsHi) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int V = n + tail;
+  const std::vector<int> slot = shuffledSlots(V, rng);
+  ref::Model m;
+  for (int i = 0; i < V; i++) {
+    m.names.push_back(std::string("c").append(std::to_string(i)));
+    m.weights.push_back(pick(-10, heaviest));
+  }
+  auto edge = [&](int a, int b) {
+    const int w = pick(-10, 10);
+    m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
+                         m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])],
+                         w == 0 ? -1 : w});
+  };
+  for (int i = 0; i < n; i++)
+    edge(i, (i + 1) % n);
+  for (int c = pick(chordsLo, chordsHi); c > 0; c--)
+    edge(pick(0, n - 1), pick(0, n - 1));
+  for (int i = n; i < V; i++)
+    edge(pick(0, i - 1), i);
+  m.rebuild();
+  return m;
+}
+
+}  // namespace
+
+// Components of 63, 64 and 65 vertices, at the limit of the bit-mask search.
+// Some rounds add a tail of small components behind it, so that steps leave
+// the large one.
 TEST(LongestPath, MatchesReferenceOnComponentsAtTheMaskLimit) {
   std::mt19937 rng(64);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int n : {63, 64, 65})
     for (int round = 0; round < 4; round++) {
       const int tail = round % 2 == 0 ? 0 : pick(1, 5);
-      const int V = n + tail;
-      const std::vector<int> slot = shuffledSlots(V, rng);
-      ref::Model m;
-      for (int i = 0; i < V; i++) {
-        m.names.push_back(std::string("c").append(std::to_string(i)));
-        m.weights.push_back(pick(-10, round < 2 ? 10 : 30));
-      }
-      auto edge = [&](int a, int b) {
-        const int w = pick(-10, 10);
-        m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
-                             m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])],
-                             w == 0 ? -1 : w});
-      };
-      for (int i = 0; i < n; i++)
-        edge(i, (i + 1) % n);
-      for (int c = pick(2, 5); c > 0; c--)
-        edge(pick(0, n - 1), pick(0, n - 1));
-      for (int i = n; i < V; i++)
-        edge(pick(0, i - 1), i);
-      m.rebuild();
+      const ref::Model m = cycleWithChords(rng, n, tail, round < 2 ? 10 : 30, 2, 5);
       Loaded g(m.text());
       ASSERT_NE(g.G, nullptr);
       expectSameSearches(m, g.G, {0, LLONG_MIN, 100});
@@ -355,34 +370,14 @@ TEST(LongestPath, MatchesReferenceOnComponentsAtTheMaskLimit) {
 }
 
 // Components beyond the bit-mask search, searched with region lists: the
-// same cycle-and-chords shape, from 65 to 100 vertices, with more chords (so
-// that the bounds, not the shape, decide), weights of both signs, and tails
-// of small components so that steps leave the large one.
+// same shape, from 65 to 100 vertices, with more chords (so that the bounds,
+// not the shape, decide), and tails so that steps leave the large one.
 TEST(LongestPath, MatchesReferenceOnLargeComponents) {
   std::mt19937 rng(6502);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int round = 0; round < 20; round++) {
     const int n = pick(65, 100), tail = round % 3 == 0 ? 0 : pick(1, 6);
-    const int V = n + tail;
-    const std::vector<int> slot = shuffledSlots(V, rng);
-    ref::Model m;
-    for (int i = 0; i < V; i++) {
-      m.names.push_back(std::string("c").append(std::to_string(i)));
-      m.weights.push_back(pick(-10, round % 2 == 0 ? 10 : 30));
-    }
-    auto edge = [&](int a, int b) {
-      const int w = pick(-10, 10);
-      m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
-                           m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])],
-                           w == 0 ? -1 : w});
-    };
-    for (int i = 0; i < n; i++)
-      edge(i, (i + 1) % n);
-    for (int c = pick(3, 7); c > 0; c--)
-      edge(pick(0, n - 1), pick(0, n - 1));
-    for (int i = n; i < V; i++)
-      edge(pick(0, i - 1), i);
-    m.rebuild();
+    const ref::Model m = cycleWithChords(rng, n, tail, round % 2 == 0 ? 10 : 30, 3, 7);
     Loaded g(m.text());
     ASSERT_NE(g.G, nullptr);
     expectSameSearches(m, g.G, {0, LLONG_MIN, 150});
