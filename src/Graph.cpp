@@ -61,6 +61,7 @@ struct PathData {
   std::vector<unsigned> mark;  // region membership, by `stamp`
   unsigned stamp = 0;
   std::vector<long long> inMax;      // largest edge into each region vertex
+  std::vector<long long> exitMax;    // best step out of the component from each region vertex
   std::vector<int> inCount;          // edges into each region vertex
   std::vector<unsigned char> moves;  // a region vertex has a step onwards
   std::vector<int> region;           // vertices of the current region
@@ -145,7 +146,7 @@ struct PathData {
   struct ArbLevel {
     std::vector<ArbEdge> edges;
     std::vector<int> in, comp;
-    std::vector<unsigned char> cyc;
+    int cycles = 0;                // nodes in a cycle have the lowest comp ids: 0 .. cycles - 1
     std::vector<long long> rootW;  // the edge from the root into each node
     std::vector<int> rootArg;      // the node of the level below it stands for
     int n = 0, root = 0;
@@ -159,7 +160,7 @@ struct PathData {
   };
   std::vector<LagEdge> lagEdges;
   std::vector<int> lagOut, lagIn, lagNode, lagSlot;
-  std::vector<int> pos;                              // each vertex's position in `members`
+  std::vector<size_t> pos;                           // each vertex's position in `members`
   long long lagSeen = 0, lagTries = 0, lagCuts = 0;  // of lagrangeBound, since the last change
   // Of the dual cover, by how far the cheaper bounds missed the cut (see dualWorthTrying).
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
@@ -856,10 +857,10 @@ int components(int V, const Successors &adj, std::vector<int> &comp) {
 
 constexpr int kMaskMax = 64;  // largest component searched with bit masks
 
-// Gives each vertex of a component of at most kMaskMax vertices its bit, and
-// each vertex its weight by position in `members`; returns the position of
-// each vertex. Needs comp, first and members.
-std::vector<size_t> placeMembers(Graph G) {
+// Gives each vertex of a component of at most kMaskMax vertices its bit,
+// each vertex its position in `members`, and each position its vertex's
+// weight. Needs comp, first and members.
+void placeMembers(Graph G) {
   PathData &d = G->paths;
   const size_t V = static_cast<size_t>(G->V);
   const size_t count = d.first.size() - 1;
@@ -870,15 +871,12 @@ std::vector<size_t> placeMembers(Graph G) {
       for (int i = lo; i < hi; i++)
         d.bit[static_cast<size_t>(d.members[static_cast<size_t>(i)])] = uint64_t{1} << (i - lo);
   }
-  std::vector<size_t> pos(V);
   d.wtAt.resize(V);
   d.pos.resize(V);
   for (size_t i = 0; i < V; i++) {
-    pos[static_cast<size_t>(d.members[i])] = i;
-    d.pos[static_cast<size_t>(d.members[i])] = static_cast<int>(i);
+    d.pos[static_cast<size_t>(d.members[i])] = i;
     d.wtAt[i] = G->tab[d.members[i]].wt;
   }
-  return pos;
 }
 
 // Builds the per-vertex step lists and, for components of at most kMaskMax
@@ -888,7 +886,8 @@ void buildSteps(Graph G) {
   const Successors &adj = G->succ;
   const size_t V = static_cast<size_t>(G->V);
   const size_t count = d.first.size() - 1;
-  const std::vector<size_t> pos = placeMembers(G);  // position in `members`
+  placeMembers(G);
+  const std::vector<size_t> &pos = d.pos;
   d.onPath.assign(count, 0);
   d.need.assign(count, 0);
   d.childCap.assign(V, 0);
@@ -900,6 +899,7 @@ void buildSteps(Graph G) {
   d.dualCuts.fill(0);
   d.lam.assign(V, 0);
   d.mu.assign(V, 0);
+  d.arb.resize(2);
   d.lagSeen = d.lagTries = d.lagCuts = 0;
   d.succMask.assign(V, 0);
   d.predMask.assign(V, 0);
@@ -1030,6 +1030,7 @@ void preparePaths(Graph G) {
   d.mark.assign(V, 0);
   d.stamp = 0;
   d.inMax.assign(V, 0);
+  d.exitMax.assign(V, kNone);
   d.inCount.assign(V, 0);
   d.moves.assign(V, 0);
   d.region.clear();
@@ -1317,7 +1318,6 @@ long long maxArborescence(PathData &d, int n) {
       }
     }
     a.comp.assign(an, -1);
-    a.cyc.assign(an, 0);
     d.arbMark.assign(an, -1);
     int count = 0;
     auto parent = [&a](int x) {
@@ -1335,12 +1335,12 @@ long long maxArborescence(PathData &d, int n) {
         int y = x;
         do {
           a.comp[static_cast<size_t>(y)] = count;
-          a.cyc[static_cast<size_t>(y)] = 1;
           y = parent(y);
         } while (y != x);
         count++;
       }
     }
+    a.cycles = count;
     if (count == 0)
       break;
     PathData::ArbLevel &b = lv[top + 1];
@@ -1369,8 +1369,9 @@ long long maxArborescence(PathData &d, int n) {
       const int cf = a.comp[static_cast<size_t>(e.from)], ct = a.comp[static_cast<size_t>(e.to)];
       if (cf == ct)
         continue;
-      const long long w =
-          a.cyc[static_cast<size_t>(e.to)] != 0 ? e.w - d.arbW[static_cast<size_t>(e.to)] : e.w;
+      const long long w = a.comp[static_cast<size_t>(e.to)] < a.cycles
+                              ? e.w - d.arbW[static_cast<size_t>(e.to)]
+                              : e.w;
       if (w > b.rootW[static_cast<size_t>(ct)])
         b.edges.push_back({w, cf, ct, static_cast<int>(i)});
     }
@@ -1387,13 +1388,13 @@ long long maxArborescence(PathData &d, int n) {
       const int i = d.arbPick[static_cast<size_t>(v)];
       if (i == kRoot)
         d.arbNext[static_cast<size_t>(b.rootArg[static_cast<size_t>(v)])] = kRoot;
-      else
-        d.arbNext[static_cast<size_t>(
-            a.edges[static_cast<size_t>(b.edges[static_cast<size_t>(i)].back)].to)] =
-            b.edges[static_cast<size_t>(i)].back;
+      else {
+        const int back = b.edges[static_cast<size_t>(i)].back;
+        d.arbNext[static_cast<size_t>(a.edges[static_cast<size_t>(back)].to)] = back;
+      }
     }
     for (size_t v = 0; v < static_cast<size_t>(a.n); v++)
-      if (a.cyc[v] != 0 && d.arbNext[v] == kOpen)
+      if (a.comp[v] < a.cycles && d.arbNext[v] == kOpen)
         d.arbNext[v] = a.in[v];
     d.arbPick.swap(d.arbNext);
   }
@@ -1503,13 +1504,11 @@ bool movePrices(PathData &d, const int *slot, int n, long long raw, long long li
 
 // The bound over nodes 0 (u) .. n - 1 and the node n of the step out, with
 // the steps in lagEdges; the prices of node i are lam and mu at slot[i].
-// Returns the lowest bound found in at most `rounds` rounds, stopping as
+// Returns the lowest bound found in at most kLagRounds rounds, stopping as
 // soon as it is at most `limit`.
-long long lagrangeBound(PathData &d, const int *slot, int n, long long limit, int rounds) {
-  if (d.arb.empty())
-    d.arb.resize(2);
+long long lagrangeBound(PathData &d, const int *slot, int n, long long limit) {
   long long best = LLONG_MAX;
-  for (int round = 0; round < rounds; round++) {
+  for (int round = 0; round < kLagRounds; round++) {
     priceSteps(d, slot, n);
     long long raw = maxArborescence(d, n + 1);
     for (int i = 0; i < n; i++)
@@ -1551,15 +1550,15 @@ long long lagrangeMask(PathData &d, size_t base, uint64_t reach, int ub, const l
       if ((reach >> tb & 1) != 0)
         d.lagEdges.push_back({d.stepGain[static_cast<size_t>(k)] * kLagScale, node[b], node[tb]});
     }
-    if (exitAt[b] != kNone && exitAt[b] > 0)
+    if (exitAt[b] > 0)  // kNone when none
       d.lagEdges.push_back({exitAt[b] * kLagScale, node[b], exitNode});
   }
-  return lagrangeBound(d, slot, n, limit, kLagRounds);
+  return lagrangeBound(d, slot, n, limit);
 }
 
 // lagrangeBound for a larger component: u and R are d.region, marked by
-// the current stamp; LLONG_MAX when not tried (see lagrangeApplies; regions
-// of more than kLagLargest vertices).
+// the current stamp, with the steps out in exitMax; LLONG_MAX when not tried (see lagrangeApplies;
+// regions of more than kLagLargest vertices).
 long long lagrangeRegion(Graph G, int u, long long limit, long long exitBest) {
   PathData &d = G->paths;
   if (d.region.size() > kLagLargest || !lagrangeApplies(d, limit, exitBest))
@@ -1569,7 +1568,7 @@ long long lagrangeRegion(Graph G, int u, long long limit, long long exitBest) {
   for (size_t i = 0; i < d.region.size(); i++) {
     const size_t x = static_cast<size_t>(d.region[i]);
     d.lagNode[x] = static_cast<int>(i);
-    d.lagSlot.push_back(d.pos[x]);
+    d.lagSlot.push_back(static_cast<int>(d.pos[x]));
   }
   const int n = static_cast<int>(d.region.size()), exitNode = n;
   d.lagEdges.clear();
@@ -1581,14 +1580,10 @@ long long lagrangeRegion(Graph G, int u, long long limit, long long exitBest) {
         d.lagEdges.push_back(
             {d.stepGain[static_cast<size_t>(k)] * kLagScale, i, d.lagNode[static_cast<size_t>(t)]});
     }
-    long long gone = 0;
-    for (int k = d.exitStart[x]; k < d.exitStart[x + 1]; k++)
-      gone = std::max(gone, d.exitW[static_cast<size_t>(k)] +
-                                d.cap[static_cast<size_t>(d.exitTo[static_cast<size_t>(k)])]);
-    if (gone > 0)
-      d.lagEdges.push_back({gone * kLagScale, i, exitNode});
+    if (d.exitMax[x] > 0)  // kNone when none
+      d.lagEdges.push_back({d.exitMax[x] * kLagScale, i, exitNode});
   }
-  return lagrangeBound(d, d.lagSlot.data(), n, limit, kLagRounds);
+  return lagrangeBound(d, d.lagSlot.data(), n, limit);
 }
 
 // Whether to try chainBound at this node: always while it cuts at least one
@@ -1874,16 +1869,14 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint
   long long outSum = 0;  // u and each vertex of R take at most one step onwards
   long long minStep = LLONG_MAX, stepU = 0;
   for (int x : d.region) {
-    long long step = 0;
+    long long step = 0, gone = kNone;
     unsigned char moves = 0;
     for (int k = adj.start[static_cast<size_t>(x)]; k < adj.start[static_cast<size_t>(x) + 1];
          k++) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
       const long long w = adj.wt[static_cast<size_t>(k)];
       if (d.comp[t] != cu) {
-        const long long gone = w + d.cap[t];
-        exitBest = std::max(exitBest, gone);
-        step = std::max(step, gone);
+        gone = std::max(gone, w + d.cap[t]);
         moves = 1;
       } else if (static_cast<int>(t) != u && d.mark[t] == d.stamp) {
         d.inMax[t] = std::max(d.inMax[t], w);
@@ -1892,6 +1885,9 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint
         moves = 1;
       }
     }
+    exitBest = std::max(exitBest, gone);
+    step = std::max(step, gone);
+    d.exitMax[static_cast<size_t>(x)] = gone;
     d.moves[static_cast<size_t>(x)] = moves;
     if (x == u)
       stepU = step;
