@@ -10,6 +10,7 @@
 #define GRAPHREPORT_GRAPH_INTERNAL_H_
 
 #include <array>
+#include <cassert>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -210,11 +211,19 @@ namespace graphimpl {
 bool graphFits(int V);
 
 // Returns the edge {v, w, wt}.
-Edge EDGEcreate(int v, int w, int wt);
+inline Edge EDGEcreate(int v, int w, int wt) {
+  return Edge{v, w, wt};
+}
 
-// Logs the insertion of edge e (weight 0: removal), in O(1), and marks every
-// derived structure stale. REQUIRES: 0 <= e.v, e.w < V.
-void insertE(Graph G, Edge e);
+// Logs the insertion of edge e (weight 0: removal), in amortised O(1), and
+// marks every derived structure stale. REQUIRES: 0 <= e.v, e.w < V.
+// Inline: the loader calls it once per record.
+inline void insertE(Graph G, Edge e) {
+  assert(e.v >= 0 && e.v < G->V && e.w >= 0 && e.w < G->V);
+  G->pending.push_back(e);
+  G->paths.ready = false;
+  G->ecc.clear();
+}
 
 // G's successor lists with every logged insertion merged in (O(E + V) when
 // the log is not empty, else O(1)); E is up to date afterwards. The

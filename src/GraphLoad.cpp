@@ -1,6 +1,10 @@
 // Loader: builds a graph from the input file's count, vertex records and
 // edge records, through the scanner.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -12,21 +16,39 @@ static_assert(kNameMax == kMaxName, "the scanner keeps names as long as the vert
 
 namespace {
 
-// Reads the count and the vertex records; false when the input is malformed.
-bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
-  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
-    return false;
-  vertices.reserve(static_cast<size_t>(V < 4096 ? V : 4096));
-  for (int i = 0; i < V; i++) {
-    Vertex x{};
+// Reads the vertex records into G's table and name index; false when the
+// input is malformed.
+bool readVertices(Scanner &in, Graph G) {
+  for (int i = 0; i < G->V; i++) {
+    Vertex &x = G->tab[i];
+    x = Vertex{};  // zero-padded names: the name table reads whole words
     size_t length = 0;
     if (!in.readName(x.name, length) || length > kMaxName)
       return false;
     if (in.readInt(x.wt) != Scanner::Num::kOk)
       return false;
-    vertices.push_back(x);
+    BSTinsert(G->bst, x.name, i);
   }
   return true;
+}
+
+// Makes room in G's insertion log for the edge records that the rest of
+// `fin` can hold at most, when it is a regular file, so that the log is not
+// copied as it grows: each record takes at least kLeastRecord bytes, and the
+// room never used is never touched, so it costs address space, not memory.
+// Without that address space the log simply grows as it goes.
+void reserveLog(Graph G, FILE *fin) {
+  struct stat st {};
+  const int fd = fileno(fin);
+  const long at = std::ftell(fin);
+  if (fd < 0 || at < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= at)
+    return;
+  constexpr uint64_t kLeastRecord = 6;  // "a b 1" and a white space byte
+  const uint64_t most = static_cast<uint64_t>(st.st_size - at) / kLeastRecord;
+  try {
+    G->pending.reserve(static_cast<size_t>(most));
+  } catch (const std::exception &) {  // std::bad_alloc or std::length_error
+  }
 }
 
 // True when the names a and b, both of `n` bytes (at most kMaxName) held in
@@ -196,8 +218,8 @@ bool readEdges(Scanner &in, Graph G) {
       const Record *before = i > 0 ? &batch[i - 1] : nullptr;
       const char(&prev)[kMaxName + 1] = before != nullptr ? before->name1 : last1;
       const size_t prevLength = before != nullptr ? before->length1 : lastLength1;
-      fresh1[i] = (i == 0 && !haveLast) || r.length1 != prevLength ||
-                  !sameName(r.name1, prev, r.length1);
+      fresh1[i] =
+          (i == 0 && !haveLast) || r.length1 != prevLength || !sameName(r.name1, prev, r.length1);
       if (fresh1[i]) {
         hash1[i] = nameHash(r.name1, r.length1);
         names.prefetch(hash1[i]);
@@ -233,21 +255,17 @@ bool readEdges(Scanner &in, Graph G) {
 Graph loadGraph(FILE *fin) {
   Scanner in(fin);
   int V = 0;
-  std::vector<Vertex> vertices;
-  if (!readVertices(in, V, vertices))
+  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
     return nullptr;
   // Released on every way out but the last, a thrown std::bad_alloc included.
   struct Owner {
     Graph G;
     ~Owner() { GRAPHfree(G); }
   } owner{GRAPHinit(V)};
-  if (owner.G == nullptr)
-    return nullptr;
   Graph G = owner.G;
-  for (int i = 0; i < V; i++) {
-    BSTinsert(G->bst, vertices[static_cast<size_t>(i)].name, i);
-    G->tab[i] = vertices[static_cast<size_t>(i)];
-  }
+  if (G == nullptr || !readVertices(in, G))
+    return nullptr;
+  reserveLog(G, fin);
   if (!readEdges(in, G))
     return nullptr;
   successors(G);  // the lists now, so that the log's memory is released at once

@@ -150,17 +150,6 @@ bool graphFits(int V) {
   return static_cast<uint64_t>(V) * kBytesPerVertex <= memoryBudget();
 }
 
-Edge EDGEcreate(int v, int w, int wt) {
-  return Edge{v, w, wt};
-}
-
-void insertE(Graph G, Edge e) {
-  assert(e.v >= 0 && e.v < G->V && e.w >= 0 && e.w < G->V);
-  G->pending.push_back(e);
-  G->paths.ready = false;
-  G->ecc.clear();
-}
-
 const Successors &successors(Graph G) {
   if (!G->pending.empty() || G->succ.start.empty())
     mergeLog(G);
