@@ -9,13 +9,16 @@
 # graph once into BUILD_DIR/scale-data, then for each family and size runs,
 # one after the other, the whole `graphreport FILE` (its first line is
 # "Diameter: N") and the peer, each once, under /usr/bin/time with a timeout,
-# and prints one markdown table row per graph.
+# and prints one markdown table row per graph. The speed ratio is the peer's
+# wall time over graphreport's (above 1: graphreport is faster); "> N" or
+# "< N" when one side timed out and the other answered. Peak MB is the peak
+# resident memory (GNU time's %M) in units of 10^6 bytes.
 #
 # Environment:
 #   SCALE_TIMEOUT       seconds allowed to each graphreport run (default 600)
 #   SCALE_PEER_TIMEOUT  seconds allowed to each peer run (default SCALE_TIMEOUT)
-#   SCALE_FAMILIES      families to run, blank-separated (default: all, in the
-#                       order of the table below)
+#   SCALE_FAMILIES      families to run, blank-separated (default, and order:
+#                       dependency history social sparse grid tree chain)
 #   SCALE_HOOK          a command run after each graph's two runs, with the
 #                       row's values in the environment (SCALE_FAMILY, SCALE_V,
 #                       SCALE_E, SCALE_FILE, and for TOOL = GR and PEER:
@@ -54,7 +57,7 @@ if [ "${SCALE_NO_INSTALL:-0}" != 1 ] && ! pkg-config --exists igraph 2>/dev/null
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   echo "installing libigraph-dev for the peer" >&2
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq libigraph-dev >/dev/null ||
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libigraph-dev >/dev/null ||
     echo "libigraph-dev not installed; the peer is left out" >&2
 fi
 
