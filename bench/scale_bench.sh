@@ -82,10 +82,11 @@ runs="$data/runs"
 mkdir -p "$runs"
 
 # generate FAMILY V: writes $data/FAMILY-V.txt and its "V E" line in
-# $data/FAMILY-V.meta, unless both are there already.
+# $data/FAMILY-V.meta, unless both are there already and newer than the
+# generator (a changed generator writes its graphs anew).
 generate() {
   local base="$data/$1-$2"
-  if [ ! -s "$base.txt" ] || [ ! -s "$base.meta" ]; then
+  if [ ! -s "$base.txt" ] || [ ! -s "$base.meta" ] || [ "$build/scale_gen" -nt "$base.meta" ]; then
     "$build/scale_gen" "$1" "$2" "$base.txt.tmp" >"$base.meta.tmp"
     mv "$base.txt.tmp" "$base.txt"
     mv "$base.meta.tmp" "$base.meta"
