@@ -176,76 +176,91 @@ int readRecord(Scanner &in, Record &r) {
   return got == Scanner::Num::kOk ? 1 : 0;
 }
 
+constexpr int kBatch = 32;  // records read before their names are resolved
+
+// Reads up to kBatch edge records into `batch`; returns how many, or -1 when
+// the input is malformed. Clears `more` at the end of the edges.
+int readBatch(Scanner &in, Record (&batch)[kBatch], bool &more) {
+  int n = 0;
+  while (n < kBatch) {
+    const int got = readRecord(in, batch[n]);
+    if (got < 0)
+      return -1;
+    if (got == 0) {
+      more = false;
+      break;
+    }
+    n++;
+  }
+  return n;
+}
+
+// The first name of the last record inserted, and what it was found as:
+// edge records usually come grouped by the vertex they leave.
+struct LastName {
+  char name[kMaxName + 1];
+  size_t length = 0;
+  int id = 0;
+  bool held = false;
+};
+
+// Resolves both names of the n records of `batch` and inserts their edges, in
+// order. The names are resolved in three passes, so that the cache misses of
+// different records overlap: the slots are asked for, then the vertex table
+// entries the slots point to, then the names are compared. A first name equal
+// to the one before it is not looked up again.
+void insertBatch(Graph G, const NameTable &names, const Record *batch, int n, LastName &last) {
+  uint64_t hash1[kBatch], hash2[kBatch];
+  size_t length2[kBatch];
+  bool fresh1[kBatch];
+  for (int i = 0; i < n; i++) {
+    const Record &r = batch[i];
+    const char(&prev)[kMaxName + 1] = i > 0 ? batch[i - 1].name1 : last.name;
+    const size_t prevLength = i > 0 ? batch[i - 1].length1 : last.length;
+    fresh1[i] =
+        (i == 0 && !last.held) || r.length1 != prevLength || !sameName(r.name1, prev, r.length1);
+    if (fresh1[i]) {
+      hash1[i] = nameHash(r.name1, r.length1);
+      names.prefetch(hash1[i]);
+    }
+    length2[i] = std::strlen(r.name2);
+    hash2[i] = nameHash(r.name2, length2[i]);
+    names.prefetch(hash2[i]);
+  }
+  for (int i = 0; i < n; i++) {
+    if (fresh1[i])
+      names.prefetchHolder(hash1[i]);
+    names.prefetchHolder(hash2[i]);
+  }
+  for (int i = 0; i < n; i++) {
+    const Record &r = batch[i];
+    if (fresh1[i])
+      last.id = names.find(r.name1, r.length1, hash1[i]);
+    const int id2 = names.find(r.name2, length2[i], hash2[i]);
+    if (last.id >= 0 && id2 >= 0)
+      insertE(G, EDGEcreate(last.id, id2, r.wt));
+  }
+  if (n > 0) {
+    std::memcpy(last.name, batch[n - 1].name1, sizeof last.name);
+    last.length = batch[n - 1].length1;
+    last.held = true;
+  }
+}
+
 // Reads edge records up to the first incomplete one; false when the input is
 // malformed (an over-long name, a weight out of range, a read error).
-// Records are read in batches and their second names looked up one after the
-// other: the lookups do not depend on each other, so the processor can run
-// several at once. Names are resolved by a NameTable, which finds what the
-// name index would. The edges are inserted in the order of the records.
+// Records are read in batches whose names are resolved together (see
+// insertBatch) by a NameTable, which finds what the name index would. The
+// edges are inserted in the order of the records.
 bool readEdges(Scanner &in, Graph G) {
   const NameTable names(G->tab, G->V);
-  constexpr int kBatch = 32;
   Record batch[kBatch];
-  // Edge records usually come grouped by the vertex they leave: the previous
-  // record's first name and what it was found as are kept, since the index
-  // does not change while the edges are read.
-  char last1[kMaxName + 1];
-  size_t lastLength1 = 0;
-  int lastId1 = 0;
-  bool haveLast = false;
+  LastName last;
   for (bool more = true; more;) {
-    int n = 0;
-    while (n < kBatch) {
-      const int got = readRecord(in, batch[n]);
-      if (got < 0)
-        return false;
-      if (got == 0) {
-        more = false;
-        break;
-      }
-      n++;
-    }
-    // Both names of every record of the batch are resolved in three passes,
-    // so that the cache misses of different records overlap: the slots are
-    // asked for, then the vertex table entries the slots point to, then the
-    // names are compared. A first name equal to the one before it is not
-    // looked up again.
-    uint64_t hash1[kBatch], hash2[kBatch];
-    size_t length2[kBatch];
-    bool fresh1[kBatch];
-    for (int i = 0; i < n; i++) {
-      const Record &r = batch[i];
-      const Record *before = i > 0 ? &batch[i - 1] : nullptr;
-      const char(&prev)[kMaxName + 1] = before != nullptr ? before->name1 : last1;
-      const size_t prevLength = before != nullptr ? before->length1 : lastLength1;
-      fresh1[i] =
-          (i == 0 && !haveLast) || r.length1 != prevLength || !sameName(r.name1, prev, r.length1);
-      if (fresh1[i]) {
-        hash1[i] = nameHash(r.name1, r.length1);
-        names.prefetch(hash1[i]);
-      }
-      length2[i] = std::strlen(r.name2);
-      hash2[i] = nameHash(r.name2, length2[i]);
-      names.prefetch(hash2[i]);
-    }
-    for (int i = 0; i < n; i++) {
-      if (fresh1[i])
-        names.prefetchHolder(hash1[i]);
-      names.prefetchHolder(hash2[i]);
-    }
-    for (int i = 0; i < n; i++) {
-      const Record &r = batch[i];
-      if (fresh1[i])
-        lastId1 = names.find(r.name1, r.length1, hash1[i]);
-      const int id2 = names.find(r.name2, length2[i], hash2[i]);
-      if (lastId1 >= 0 && id2 >= 0)
-        insertE(G, EDGEcreate(lastId1, id2, r.wt));
-    }
-    if (n > 0) {
-      std::memcpy(last1, batch[n - 1].name1, sizeof last1);
-      lastLength1 = batch[n - 1].length1;
-      haveLast = true;
-    }
+    const int n = readBatch(in, batch, more);
+    if (n < 0)
+      return false;
+    insertBatch(G, names, batch, n, last);
   }
   return !in.failed();
 }

@@ -50,49 +50,97 @@ constexpr size_t kSortBySwap = 8;
 // of a few edges cost less that way than by a general sort.
 constexpr size_t kInsertionRow = 16;
 
-// Sorts the log by pair, keeping the order of insertion within a pair: by
-// the vertex left with one stable counting pass (none when, as usual, the
-// records come grouped by it), then each row by the vertex entered.
-void sortLog(std::vector<Edge> &log, int V) {
+// Orders the log by the vertex each edge leaves, keeping the order of
+// insertion among equals: by one stable counting pass, or none when, as
+// usual, the records come grouped by that vertex already.
+void groupByVertex(std::vector<Edge> &log, int V) {
   auto byV = [](const Edge &a, const Edge &b) { return a.v < b.v; };
-  if (!std::is_sorted(log.begin(), log.end(), byV)) {
-    const size_t n = static_cast<size_t>(V);
-    if (log.size() < n / kSortBySwap) {
-      std::stable_sort(log.begin(), log.end(), byV);
-    } else {
-      std::vector<Edge> tmp(log.size());
-      std::vector<size_t> count(n + 1, 0);
-      for (const Edge &e : log)
-        count[static_cast<size_t>(e.v) + 1]++;
-      for (size_t i = 1; i <= n; i++)
-        count[i] += count[i - 1];
-      for (const Edge &e : log)
-        tmp[count[static_cast<size_t>(e.v)]++] = e;
-      log.swap(tmp);
-    }
+  if (std::is_sorted(log.begin(), log.end(), byV))
+    return;
+  const size_t n = static_cast<size_t>(V);
+  if (log.size() < n / kSortBySwap) {
+    std::stable_sort(log.begin(), log.end(), byV);
+    return;
   }
-  auto byW = [](const Edge &a, const Edge &b) { return a.w < b.w; };
+  std::vector<Edge> tmp(log.size());
+  std::vector<size_t> count(n + 1, 0);
+  for (const Edge &e : log)
+    count[static_cast<size_t>(e.v) + 1]++;
+  for (size_t i = 1; i <= n; i++)
+    count[i] += count[i - 1];
+  for (const Edge &e : log)
+    tmp[count[static_cast<size_t>(e.v)]++] = e;
+  log.swap(tmp);
+}
+
+// Sorts log[lo, hi), one vertex's row, stably by the vertex entered.
+void sortRow(std::vector<Edge> &log, size_t lo, size_t hi) {
+  if (hi - lo <= kInsertionRow) {
+    for (size_t i = lo + 1; i < hi; i++)  // stable: moves past greater entries only
+      for (size_t j = i; j > lo && log[j - 1].w > log[j].w; j--)
+        std::swap(log[j - 1], log[j]);
+    return;
+  }
+  std::stable_sort(log.begin() + static_cast<ptrdiff_t>(lo),
+                   log.begin() + static_cast<ptrdiff_t>(hi),
+                   [](const Edge &a, const Edge &b) { return a.w < b.w; });
+}
+
+// Sorts the log by pair, keeping the order of insertion within a pair.
+void sortLog(std::vector<Edge> &log, int V) {
+  groupByVertex(log, V);
   for (size_t lo = 0; lo < log.size();) {
     size_t hi = lo + 1;
     bool sorted = true;
     for (; hi < log.size() && log[hi].v == log[lo].v; hi++)
       sorted = sorted && log[hi - 1].w <= log[hi].w;
-    if (!sorted) {
-      if (hi - lo <= kInsertionRow) {
-        for (size_t i = lo + 1; i < hi; i++)  // stable: moves past greater entries only
-          for (size_t j = i; j > lo && log[j - 1].w > log[j].w; j--)
-            std::swap(log[j - 1], log[j]);
-      } else {
-        std::stable_sort(log.begin() + static_cast<ptrdiff_t>(lo),
-                         log.begin() + static_cast<ptrdiff_t>(hi), byW);
-      }
-    }
+    if (!sorted)
+      sortRow(log, lo, hi);
     lo = hi;
   }
 }
 
-// Merges the sorted log into G's lists: every insertion that finds its pair
-// without an edge counts in E, the last weight of a pair stays (0: none).
+// Applies the logged insertions of pair (v, w), log[i ..) while they last,
+// to the pair's weight `wt` before them; returns the weight after them and
+// moves i past them. Each one that finds the pair without an edge counts in E.
+int applyPair(Graph G, const std::vector<Edge> &log, size_t &i, int v, int w, int wt) {
+  for (; i < log.size() && log[i].v == v && log[i].w == w; i++) {
+    if (wt == 0 && G->E < INT_MAX)  // E only sizes path buffers: it saturates
+      G->E++;
+    wt = log[i].wt;
+  }
+  return wt;
+}
+
+// Merges vertex v's row of the old lists [k, end) with its logged pairs,
+// log[i ..), into `s`; moves i past them. A self edge goes to selfWt.
+void mergeRow(Graph G, const Successors &old, size_t k, size_t end, const std::vector<Edge> &log,
+              size_t &i, int v, Successors &s) {
+  auto logged = [&log, &i, v] { return i < log.size() && log[i].v == v; };
+  while (k < end || logged()) {
+    const bool fromLog = logged() && (k == end || log[i].w <= old.to[k]);
+    const int w = fromLog ? log[i].w : old.to[k];
+    int wt = 0;
+    if (k < end && old.to[k] == w)
+      wt = old.wt[k++];
+    if (w == v) {
+      wt = applyPair(G, log, i, v, w, G->selfWt.empty() ? 0 : G->selfWt[static_cast<size_t>(v)]);
+      if (G->selfWt.empty() && wt != 0)
+        G->selfWt.assign(static_cast<size_t>(G->V), 0);
+      if (!G->selfWt.empty())
+        G->selfWt[static_cast<size_t>(v)] = wt;
+      continue;
+    }
+    wt = applyPair(G, log, i, v, w, wt);
+    if (wt != 0) {
+      s.to.push_back(w);
+      s.wt.push_back(wt);
+    }
+  }
+}
+
+// Merges the sorted log into G's lists: the last weight of a pair stays
+// (0: none).
 void mergeLog(Graph G) {
   std::vector<Edge> &log = G->pending;
   sortLog(log, G->V);
@@ -106,33 +154,9 @@ void mergeLog(Graph G) {
   s.wt.reserve(most);
   size_t i = 0;  // next log entry
   for (size_t v = 0; v < V; v++) {
-    size_t k = fresh ? 0 : static_cast<size_t>(old.start[v]);
+    const size_t k = fresh ? 0 : static_cast<size_t>(old.start[v]);
     const size_t end = fresh ? 0 : static_cast<size_t>(old.start[v + 1]);
-    // The row's old edges and its logged pairs, by entered vertex.
-    while (k < end || (i < log.size() && static_cast<size_t>(log[i].v) == v)) {
-      const bool fromLog = i < log.size() && static_cast<size_t>(log[i].v) == v &&
-                           (k == end || log[i].w <= old.to[k]);
-      const int w = fromLog ? log[i].w : old.to[k];
-      int wt = 0;
-      if (k < end && old.to[k] == w)
-        wt = old.wt[k++];
-      if (static_cast<size_t>(w) == v)
-        wt = G->selfWt.empty() ? 0 : G->selfWt[v];
-      for (; i < log.size() && static_cast<size_t>(log[i].v) == v && log[i].w == w; i++) {
-        if (wt == 0 && G->E < INT_MAX)  // it only sizes path buffers: saturate
-          G->E++;
-        wt = log[i].wt;
-      }
-      if (static_cast<size_t>(w) == v) {
-        if (G->selfWt.empty() && wt != 0)
-          G->selfWt.assign(V, 0);
-        if (!G->selfWt.empty())
-          G->selfWt[v] = wt;
-      } else if (wt != 0) {
-        s.to.push_back(w);
-        s.wt.push_back(wt);
-      }
-    }
+    mergeRow(G, old, k, end, log, i, static_cast<int>(v), s);
     if (s.to.size() > static_cast<size_t>(INT_MAX))
       throw std::bad_alloc();  // offsets are ints: more edges than they can count
     s.start[v + 1] = static_cast<int>(s.to.size());

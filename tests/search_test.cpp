@@ -442,6 +442,7 @@ TEST(Store, InsertionsMatchMatrixModel) {
     const int V = m.V();
     // A few hot pairs make repeats frequent.
     std::vector<std::pair<int, int>> hot;
+    hot.reserve(4);
     for (int i = 0; i < 4; i++)
       hot.emplace_back(pick(0, V - 1), pick(0, V - 1));
     for (int step = 0; step < 12; step++) {
