@@ -1,0 +1,67 @@
+// Exact best maximal simple paths on graphs whose underlying undirected
+// graph is a forest, in linear time, over plain successor arrays.
+//
+// In a forest there is one simple path between any two vertices, and the
+// only path vertex next to a path's end is the vertex it came from, so a
+// path may end at t exactly when t has no successor besides that vertex
+// (self edges aside), and the best continuation over an arc u->v is
+//   f(u->v) = wt(u->v) + w(v) + (v has no successor but u ? 0
+//                                 : max over successors x != u of f(v->x)).
+// One pass from the leaves up and one from a root down (keeping the two best
+// arcs out of each vertex, so that "x != u" costs O(1)) give f on every arc
+// and the best value from every vertex.
+//
+// Used by the path search's preparation: when isForest holds, forestPaths
+// gives the exact best value from every start, and forestPath the first best
+// path from a start on demand.
+#ifndef GRAPHREPORT_GRAPHTREE_H_
+#define GRAPHREPORT_GRAPHTREE_H_
+
+#include <vector>
+
+#include "Graph.h"
+
+namespace graphimpl {
+
+// A directed graph over the caller's arrays, none owned. Vertex v's
+// successors are to[start[v] .. start[v + 1]), strictly increasing, with the
+// edge weights beside them in wt; a self edge may be listed and is never
+// followed. vwt holds the V vertex weights.
+struct SuccessorView {
+  int V = 0;
+  const int *vwt = nullptr;
+  const int *start = nullptr;  // V + 1 offsets
+  const int *to = nullptr;
+  const int *wt = nullptr;
+};
+
+// Whether the undirected simple graph under `g` (self edges left out, an
+// antiparallel pair taken as one edge) is a forest. O(V + E).
+// Throws std::bad_alloc when memory runs out.
+bool isForest(const SuccessorView &g);
+
+// What forestPaths computes. best[v]: the value of the best maximal simple
+// path from v (vertex weights plus edge weights). arc[k]: for the arc k of
+// `to` from u to to[k], the best that taking it adds to a path ending at u
+// that came to u from anywhere but to[k] (its weight, to[k]'s weight and the
+// best continuation); unset on self edges.
+struct ForestPaths {
+  std::vector<long long> best;
+  std::vector<long long> arc;
+};
+
+// When `g` is a forest (see isForest), fills `out` and returns true, in
+// O(V + E); otherwise returns false, `out` unspecified. Every value is below
+// V * 2^32 in magnitude. Throws std::bad_alloc when memory runs out.
+bool forestPaths(const SuccessorView &g, ForestPaths &out);
+
+// REQUIRES: `fp` from forestPaths(g, fp), and target == fp.best[s].
+// Writes the edges of the best maximal simple path from s, in path order,
+// to out (room for V - 1 edges), and returns their number. Of several best
+// paths it gives the one whose vertex sequence sorts first lexically. Costs
+// the path's length plus the out-degrees of its vertices.
+int forestPath(const SuccessorView &g, const ForestPaths &fp, int s, long long target, Edge *out);
+
+}  // namespace graphimpl
+
+#endif  // GRAPHREPORT_GRAPHTREE_H_
