@@ -179,8 +179,8 @@ ref::Model randomForest(std::mt19937 &rng, const ForestShape &f) {
   std::vector<int> label(static_cast<size_t>(f.V));
   std::iota(label.begin(), label.end(), 0);
   std::shuffle(label.begin(), label.end(), rng);
-  for (int &w : m.weights)
-    w = randomWeight(rng, f.weights, false);
+  std::generate(m.weights.begin(), m.weights.end(),
+                [&]() { return randomWeight(rng, f.weights, false); });
   int spineEnd = 0;
   for (int i = 1; i < f.V; i++) {
     int parent = 0;
