@@ -14,14 +14,6 @@ namespace {
 
 constexpr long long kNone = LLONG_MIN;  // no arc: below every path value
 
-// The undirected simple graph under a SuccessorView: for each vertex its
-// neighbours by increasing index, with the arc to the neighbour and the arc
-// from it (indices into `to`, -1 where there is none); entries of vertex v
-// are start[v] .. start[v + 1]. Each undirected edge has one entry at each end.
-struct Neighbours {
-  std::vector<int> start, to, outArc, inArc;
-};
-
 // The arcs into each vertex, by increasing source: a counting sort of the
 // arcs taken in source order, O(V + E). Self edges are left out.
 struct ArcsIn {
@@ -51,8 +43,10 @@ ArcsIn arcsIn(const SuccessorView &g) {
   return in;
 }
 
-// O(V + E): each vertex's arcs out merged with its arcs in, both by
-// increasing neighbour; an antiparallel pair meets in one entry.
+}  // namespace
+
+// Each vertex's arcs out merged with its arcs in, both by increasing
+// neighbour; an antiparallel pair meets in one entry.
 Neighbours neighbours(const SuccessorView &g) {
   const ArcsIn in = arcsIn(g);
   Neighbours n;
@@ -79,6 +73,8 @@ Neighbours neighbours(const SuccessorView &g) {
   }
   return n;
 }
+
+namespace {
 
 // A breadth-first order of every vertex, each tree from its lowest vertex;
 // up[v] is v's entry in `Neighbours` for the vertex it was reached from (-1

@@ -46,13 +46,28 @@ ref::Model emptyModel(int V) {
   return m;
 }
 
-// The path forestPath gives from s, as its vertex sequence, checking that
-// its edges chain and carry the matrix's weights.
-std::vector<int> pathFrom(const ref::Model &m, const Arrays &a, const graphimpl::ForestPaths &fp,
-                          int s) {
+// The two tables and the paths read from them.
+bool build(const graphimpl::SuccessorView &g, graphimpl::ForestPaths &t) {
+  return graphimpl::forestPaths(g, t);
+}
+bool build(const graphimpl::SuccessorView &g, graphimpl::CactusPaths &t) {
+  return graphimpl::cactusPaths(g, t);
+}
+int firstPath(const graphimpl::SuccessorView &g, const graphimpl::ForestPaths &t, int s,
+              Edge *out) {
+  return graphimpl::forestPath(g, t, s, t.best[static_cast<size_t>(s)], out);
+}
+int firstPath(const graphimpl::SuccessorView &g, const graphimpl::CactusPaths &t, int s,
+              Edge *out) {
+  return graphimpl::cactusPath(g, t, s, t.best[static_cast<size_t>(s)], out);
+}
+
+// The first best path from s read from table `t`, as its vertex sequence,
+// checking that its edges chain and carry the matrix's weights.
+template <class Table>
+std::vector<int> pathFrom(const ref::Model &m, const Arrays &a, const Table &t, int s) {
   std::vector<Edge> edges(static_cast<size_t>(std::max(m.V(), 1)));
-  const int len =
-      graphimpl::forestPath(a.view(), fp, s, fp.best[static_cast<size_t>(s)], edges.data());
+  const int len = firstPath(a.view(), t, s, edges.data());
   std::vector<int> vertices{s};
   for (int i = 0; i < len; i++) {
     const Edge &e = edges[static_cast<size_t>(i)];
@@ -64,63 +79,104 @@ std::vector<int> pathFrom(const ref::Model &m, const Arrays &a, const graphimpl:
 }
 
 // Every start of `m`, against the literal enumeration entered below every value.
+template <class Table>
 void expectMatchesLiteral(const ref::Model &m, const std::string &what) {
   const Arrays a(m);
-  graphimpl::ForestPaths fp;
-  ASSERT_TRUE(graphimpl::forestPaths(a.view(), fp)) << what;
-  ASSERT_EQ(fp.best.size(), static_cast<size_t>(m.V()));
+  Table t;
+  ASSERT_TRUE(build(a.view(), t)) << what;
+  ASSERT_EQ(t.best.size(), static_cast<size_t>(m.V()));
   for (int s = 0; s < m.V(); s++) {
     const ref::PathResult want = ref::longestPath(m, s, LLONG_MIN);
-    ASSERT_EQ(fp.best[static_cast<size_t>(s)], want.val) << what << " from " << s;
-    ASSERT_EQ(pathFrom(m, a, fp, s), want.vertices) << what << " from " << s;
+    ASSERT_EQ(t.best[static_cast<size_t>(s)], want.val) << what << " from " << s;
+    ASSERT_EQ(pathFrom(m, a, t, s), want.vertices) << what << " from " << s;
   }
 }
 
 }  // namespace
 
+namespace {
+
 // Small graphs worked by hand: vertex weights, edges, and for each start
 // its best value and first best path.
-TEST(ForestPaths, HandWorkedCases) {
-  struct Arc {
-    int v, w, wt;
-  };
-  struct Case {
-    const char *what;
-    std::vector<int> weights;
-    std::vector<Arc> arcs;
-    std::vector<long long> best;
-    std::vector<std::vector<int>> paths;
-  };
-  const Case cases[] = {
-      // A alone would be worth 5, but A has a way on: 5 + 1 - 10.
-      {"must go on", {5, -10}, {{0, 1, 1}}, {-4, -10}, {{0, 1}, {1}}},
-      // From B: to A (1 + 1 + 1) or C (1 + 1 + 1); A, the lower, is kept.
-      // From A: A B, then B must go on to C: 1 + 2 + 2 = 5.
-      {"tie, bidirected path",
-       {1, 1, 1},
-       {{0, 1, 1}, {1, 0, 1}, {1, 2, 1}, {2, 1, 1}},
-       {5, 3, 5},
-       {{0, 1, 2}, {1, 0}, {2, 1, 0}}},
-      // The pair A B counts as one edge, with a weight each way: from B,
-      // B A is worth 2 + 7 + 1, and A's only successor is B, so it ends.
-      {"antiparallel pair", {1, 2}, {{0, 1, -3}, {1, 0, 7}}, {0, 10}, {{0, 1}, {1, 0}}},
-      // Edges into the root: from the root no way on; from a leaf, one step.
-      {"in-tree", {3, 4, 5}, {{1, 0, 1}, {2, 0, 2}}, {3, 8, 10}, {{0}, {1, 0}, {2, 0}}},
-      // A self edge is never followed.
-      {"self edge", {3, 1}, {{0, 0, 9}, {1, 1, 9}, {1, 0, 2}}, {3, 6}, {{0}, {1, 0}}},
-  };
+struct Arc {
+  int v, w, wt;
+};
+struct Case {
+  const char *what;
+  std::vector<int> weights;
+  std::vector<Arc> arcs;
+  std::vector<long long> best;
+  std::vector<std::vector<int>> paths;
+};
+
+template <class Table>
+void expectCases(const std::vector<Case> &cases) {
   for (const Case &c : cases) {
     ref::Model m = emptyModel(static_cast<int>(c.weights.size()));
     m.weights = c.weights;
     for (const Arc &e : c.arcs)
       m.madj[static_cast<size_t>(e.v)][static_cast<size_t>(e.w)] = e.wt;
     const Arrays a(m);
-    graphimpl::ForestPaths fp;
-    ASSERT_TRUE(graphimpl::forestPaths(a.view(), fp)) << c.what;
-    EXPECT_EQ(fp.best, c.best) << c.what;
+    Table t;
+    ASSERT_TRUE(build(a.view(), t)) << c.what;
+    EXPECT_EQ(t.best, c.best) << c.what;
     for (int s = 0; s < m.V(); s++)
-      EXPECT_EQ(pathFrom(m, a, fp, s), c.paths[static_cast<size_t>(s)]) << c.what << " from " << s;
+      EXPECT_EQ(pathFrom(m, a, t, s), c.paths[static_cast<size_t>(s)]) << c.what << " from " << s;
   }
+}
+
+const std::vector<Case> kForestCases = {
+    // A alone would be worth 5, but A has a way on: 5 + 1 - 10.
+    {"must go on", {5, -10}, {{0, 1, 1}}, {-4, -10}, {{0, 1}, {1}}},
+    // From B: to A (1 + 1 + 1) or C (1 + 1 + 1); A, the lower, is kept.
+    // From A: A B, then B must go on to C: 1 + 2 + 2 = 5.
+    {"tie, bidirected path",
+     {1, 1, 1},
+     {{0, 1, 1}, {1, 0, 1}, {1, 2, 1}, {2, 1, 1}},
+     {5, 3, 5},
+     {{0, 1, 2}, {1, 0}, {2, 1, 0}}},
+    // The pair A B counts as one edge, with a weight each way: from B,
+    // B A is worth 2 + 7 + 1, and A's only successor is B, so it ends.
+    {"antiparallel pair", {1, 2}, {{0, 1, -3}, {1, 0, 7}}, {0, 10}, {{0, 1}, {1, 0}}},
+    // Edges into the root: from the root no way on; from a leaf, one step.
+    {"in-tree", {3, 4, 5}, {{1, 0, 1}, {2, 0, 2}}, {3, 8, 10}, {{0}, {1, 0}, {2, 0}}},
+    // A self edge is never followed.
+    {"self edge", {3, 1}, {{0, 0, 9}, {1, 1, 9}, {1, 0, 2}}, {3, 6}, {{0}, {1, 0}}},
+};
+
+}  // namespace
+
+TEST(ForestPaths, HandWorkedCases) {
+  expectCases<graphimpl::ForestPaths>(kForestCases);
+}
+
+// Forests are cactus-like too; and cycles, where the path may end only
+// after a full round or where no arc goes on round.
+TEST(CactusPaths, HandWorkedCases) {
+  expectCases<graphimpl::CactusPaths>(kForestCases);
+  const std::vector<Case> cycles = {
+      // Round the directed triangle from any vertex: 1 + 2 + 2.
+      {"directed triangle",
+       {1, 1, 1},
+       {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}},
+       {5, 5, 5},
+       {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}}},
+      // Both ways round are worth 5; the lower successor first.
+      {"bidirected triangle",
+       {1, 1, 1},
+       {{0, 1, 1}, {1, 0, 1}, {1, 2, 1}, {2, 1, 1}, {2, 0, 1}, {0, 2, 1}},
+       {5, 5, 5},
+       {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}}},
+      // Triangle A B C (C worth -100) with a tail B D. From A: A B D is
+      // 1 + 2 + 6 = 9 (A B C, a full round, only -96). From C: after C A B,
+      // B may not end the path while D is left: -100 + 2 + 2 + 6 = -90.
+      {"triangle with a tail",
+       {1, 1, -100, 5},
+       {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}, {1, 3, 1}},
+       {9, 7, -90, 5},
+       {{0, 1, 3}, {1, 3}, {2, 0, 1, 3}, {3}}},
+  };
+  expectCases<graphimpl::CactusPaths>(cycles);
 }
 
 namespace {
@@ -169,6 +225,37 @@ int randomWeight(std::mt19937 &rng, Weights kind, bool nonZero) {
   return (nonZero && w == 0) ? 1 : w;
 }
 
+// Puts the edge between a and b into m in one or both directions (with
+// independent weights) as the orientation says: down is from a to b.
+void placeEdge(std::mt19937 &rng, const ForestShape &f, ref::Model &m, int a, int b) {
+  int dir = 0;  // 0 both, 1 down, 2 up
+  switch (f.orient) {
+    case Orient::kBoth:
+      dir = 0;
+      break;
+    case Orient::kDown:
+      dir = 1;
+      break;
+    case Orient::kUp:
+      dir = 2;
+      break;
+    case Orient::kMixed:
+      dir = std::uniform_int_distribution<int>(0, 2)(rng);
+      break;
+  }
+  const size_t sa = static_cast<size_t>(a), sb = static_cast<size_t>(b);
+  if (dir != 2)
+    m.madj[sa][sb] = randomWeight(rng, f.weights, true);
+  if (dir != 1)
+    m.madj[sb][sa] = randomWeight(rng, f.weights, true);
+}
+
+void addSelfEdges(std::mt19937 &rng, const ForestShape &f, ref::Model &m) {
+  for (int v = 0; v < f.V; v++)
+    if (std::bernoulli_distribution(f.self)(rng))
+      m.madj[static_cast<size_t>(v)][static_cast<size_t>(v)] = randomWeight(rng, f.weights, true);
+}
+
 // A random forest on shuffled vertex indices: tree edges from each vertex
 // to one placed before it, as the shape says, each kept in one or both
 // directions (with independent weights) as the orientation says.
@@ -203,33 +290,57 @@ ref::Model randomForest(std::mt19937 &rng, const ForestShape &f) {
         }
         break;
     }
-    if (chance(f.drop))
-      continue;
-    const size_t a = static_cast<size_t>(label[static_cast<size_t>(parent)]);
-    const size_t b = static_cast<size_t>(label[static_cast<size_t>(i)]);
-    int dir = 0;  // 0 both, 1 down (parent to child), 2 up
-    switch (f.orient) {
-      case Orient::kBoth:
-        dir = 0;
+    if (!chance(f.drop))
+      placeEdge(rng, f, m, label[static_cast<size_t>(parent)], label[static_cast<size_t>(i)]);
+  }
+  addSelfEdges(rng, f, m);
+  return m;
+}
+
+// A random cactus-like graph on shuffled vertex indices: from the first
+// vertex, each step hangs from a vertex already placed (as the shape says:
+// any, always the first, the last, or one of the last three) one new vertex
+// by an edge, or a cycle of 3 to 6 vertices through it. Edges are dropped,
+// oriented and weighted as in randomForest.
+ref::Model randomCactus(std::mt19937 &rng, const ForestShape &f) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+  ref::Model m = emptyModel(f.V);
+  std::vector<int> label(static_cast<size_t>(f.V));
+  std::iota(label.begin(), label.end(), 0);
+  std::shuffle(label.begin(), label.end(), rng);
+  std::generate(m.weights.begin(), m.weights.end(),
+                [&]() { return randomWeight(rng, f.weights, false); });
+  auto join = [&](int i, int j) {
+    if (!chance(f.drop))
+      placeEdge(rng, f, m, label[static_cast<size_t>(i)], label[static_cast<size_t>(j)]);
+  };
+  for (int placed = 1; placed < f.V;) {
+    int a = 0;
+    switch (f.shape) {
+      case Shape::kRandom:
+        a = pick(0, placed - 1);
         break;
-      case Orient::kDown:
-        dir = 1;
+      case Shape::kStar:
+        a = 0;
         break;
-      case Orient::kUp:
-        dir = 2;
+      case Shape::kPath:
+        a = placed - 1;
         break;
-      case Orient::kMixed:
-        dir = pick(0, 2);
+      case Shape::kSpine:
+        a = std::max(0, placed - pick(1, 3));
         break;
     }
-    if (dir != 2)
-      m.madj[a][b] = randomWeight(rng, f.weights, true);
-    if (dir != 1)
-      m.madj[b][a] = randomWeight(rng, f.weights, true);
+    const int L = std::min(pick(2, 6), f.V - placed + 1);  // 2: an edge
+    int prev = a;
+    for (int i = 0; i < L - 1; i++, placed++) {
+      join(prev, placed);
+      prev = placed;
+    }
+    if (L >= 3)
+      join(prev, a);
   }
-  for (int v = 0; v < f.V; v++)
-    if (chance(f.self))
-      m.madj[static_cast<size_t>(v)][static_cast<size_t>(v)] = randomWeight(rng, f.weights, true);
+  addSelfEdges(rng, f, m);
   return m;
 }
 
@@ -272,7 +383,7 @@ TEST(ForestPaths, MatchesLiteralSearchOnRandomForests) {
   std::mt19937 rng(20261223);
   for (int round = 0; round < 3840; round++) {
     const ref::Model m = randomForest(rng, shapeOf(rng, round, 12));
-    expectMatchesLiteral(m, describe(m));
+    expectMatchesLiteral<graphimpl::ForestPaths>(m, describe(m));
     if (HasFatalFailure())
       return;
   }
@@ -286,7 +397,7 @@ TEST(ForestPaths, MatchesLiteralSearchOnLargerForests) {
     f.V = std::max(f.V, 60);
     f.drop /= 4;
     const ref::Model m = randomForest(rng, f);
-    expectMatchesLiteral(m, describe(m));
+    expectMatchesLiteral<graphimpl::ForestPaths>(m, describe(m));
     if (HasFatalFailure())
       return;
   }
@@ -347,4 +458,101 @@ TEST(IsForest, MatchesUnionFind) {
   // Both answers must be well represented for the comparison to mean much.
   EXPECT_GT(forests, 500);
   EXPECT_GT(others, 500);
+}
+
+// As for forests, with cycles: chains of cycles, flowers of cycles through
+// one vertex, cycles in any orientation, some of their edges dropped.
+TEST(CactusPaths, MatchesLiteralSearchOnRandomCacti) {
+  std::mt19937 rng(8128);
+  for (int round = 0; round < 3840; round++) {
+    const ref::Model m = randomCactus(rng, shapeOf(rng, round, 12));
+    expectMatchesLiteral<graphimpl::CactusPaths>(m, describe(m));
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+TEST(CactusPaths, MatchesLiteralSearchOnRandomForests) {
+  std::mt19937 rng(496);
+  for (int round = 0; round < 768; round++) {
+    const ref::Model m = randomForest(rng, shapeOf(rng, round, 12));
+    expectMatchesLiteral<graphimpl::CactusPaths>(m, describe(m));
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+TEST(CactusPaths, MatchesLiteralSearchOnLargerCacti) {
+  std::mt19937 rng(33550336);
+  for (int round = 0; round < 64; round++) {
+    ForestShape f = shapeOf(rng, round, 40);
+    f.V = std::max(f.V, 20);
+    f.drop /= 4;
+    const ref::Model m = randomCactus(rng, f);
+    expectMatchesLiteral<graphimpl::CactusPaths>(m, describe(m));
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+namespace {
+
+// The plain cactus test: every edge {u, v} has at most one other simple
+// path between its ends (none for an edge alone in its block, the rest of
+// the cycle for an edge of a cycle block, two or more in any other block).
+bool otherPathsAtMostOne(const ref::Model &m) {
+  const size_t V = static_cast<size_t>(m.V());
+  auto joined = [&m](size_t a, size_t b) {
+    return a != b && (m.madj[a][b] != 0 || m.madj[b][a] != 0);
+  };
+  std::vector<bool> on(V, false);
+  // Simple paths from x to `goal` not using the edge {from, goal}, up to two.
+  auto count = [&](auto &&self, size_t x, size_t from, size_t goal) -> int {
+    if (x == goal)
+      return 1;
+    on[x] = true;
+    int found = 0;
+    for (size_t y = 0; y < V && found < 2; y++)
+      if (joined(x, y) && !on[y] && !(x == from && y == goal))
+        found += self(self, y, from, goal);
+    on[x] = false;
+    return found;
+  };
+  for (size_t u = 0; u < V; u++)
+    for (size_t v = u + 1; v < V; v++)
+      if (joined(u, v) && count(count, u, u, v) > 1)
+        return false;
+  return true;
+}
+
+}  // namespace
+
+// Random cacti with 0 to 2 random edges added (a chord, a second cycle
+// through an edge, or an edge that stays cactus-like), and random graphs.
+TEST(IsCactus, MatchesOtherPathCount) {
+  std::mt19937 rng(2718);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int cacti = 0, others = 0;
+  for (int round = 0; round < 3000; round++) {
+    ref::Model m;
+    if (round % 4 == 3) {
+      ref::RandomShape shape;
+      shape.maxV = 10;
+      shape.maxRecordsPerVertex = round % 8 == 3 ? 1 : 2;
+      m = ref::randomModel(rng, shape);
+    } else {
+      m = randomCactus(rng, shapeOf(rng, round, 10));
+      for (int extra = pick(0, 2); extra > 0 && m.V() > 0; extra--)
+        m.madj[static_cast<size_t>(pick(0, m.V() - 1))][static_cast<size_t>(pick(0, m.V() - 1))] =
+            pick(1, 5);
+    }
+    const bool want = otherPathsAtMostOne(m);
+    (want ? cacti : others)++;
+    const Arrays a(m);
+    graphimpl::CactusPaths cp;
+    ASSERT_EQ(graphimpl::isCactus(a.view()), want) << describe(m);
+    ASSERT_EQ(graphimpl::cactusPaths(a.view(), cp), want) << describe(m);
+  }
+  EXPECT_GT(cacti, 300);
+  EXPECT_GT(others, 300);
 }
