@@ -1,5 +1,6 @@
-// Exact best maximal simple paths on graphs whose underlying undirected
-// graph is a forest, in linear time, over plain successor arrays.
+// Exact best maximal simple paths, in linear time over plain successor
+// arrays, on graphs whose underlying undirected graph is a forest, and on
+// cactus-like graphs (below).
 //
 // In a forest there is one simple path between any two vertices, and the
 // only path vertex next to a path's end is the vertex it came from, so a
@@ -11,9 +12,12 @@
 // arcs out of each vertex, so that "x != u" costs O(1)) give f on every arc
 // and the best value from every vertex.
 //
-// Used by the path search's preparation: when isForest holds, forestPaths
-// gives the exact best value from every start, and forestPath the first best
-// path from a start on demand.
+// Used by the path search's preparation: when forestPaths returns true it
+// has the exact best value from every start, and forestPath gives the first
+// best path from a start on demand; cactusPaths and cactusPath do the same
+// for cactus-like graphs, forests included, at about twice the cost on
+// forests (bench/tree_bench: 1.06 s against 0.50 s for the table and one
+// path on a 1,000,000-vertex bidirected tree).
 #ifndef GRAPHREPORT_GRAPHTREE_H_
 #define GRAPHREPORT_GRAPHTREE_H_
 
