@@ -19,6 +19,7 @@
 
 #include "BST.h"
 #include "Graph.h"
+#include "GraphTree.h"
 
 namespace graphimpl {
 
@@ -178,6 +179,16 @@ struct PathData {
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
 
+// The answer of the path search on cactus-like graphs (GraphShapedPaths.cpp),
+// decided once per graph: the vertex weights as the table reads them, and
+// the table of best values.
+struct ShapedPaths {
+  enum class Shape { kUnknown, kOther, kCactus };
+  Shape shape = Shape::kUnknown;
+  std::vector<int> vwt;
+  CactusPaths table;
+};
+
 }  // namespace graphimpl
 
 struct graph {
@@ -195,6 +206,7 @@ struct graph {
   // the same pair counts in E.
   std::vector<int> selfWt;
   graphimpl::PathData paths;
+  graphimpl::ShapedPaths shaped;
   // Eccentricities found so far, -1 where not yet computed; emptied when
   // the edges change.
   std::vector<int> ecc;
@@ -222,6 +234,7 @@ inline void insertE(Graph G, Edge e) {
   assert(e.v >= 0 && e.v < G->V && e.w >= 0 && e.w < G->V);
   G->pending.push_back(e);
   G->paths.ready = false;
+  G->shaped.shape = ShapedPaths::Shape::kUnknown;
   G->ecc.clear();
 }
 
@@ -400,6 +413,15 @@ uint64_t predsOf(const PathData &d, size_t v);
 // (predecessors `pathPred`) steps to t, being worth `v` then; ~0 for anywhere.
 uint64_t endAfterStep(Graph G, size_t t, long long v, long long floor, uint64_t endIn,
                       uint64_t pathPred);
+
+// ---------------------------------------------------------------------------
+// Cactus-like graphs (GraphShapedPaths.cpp, on the tables of GraphTree.h).
+
+// When G is cactus-like (forests among them), answers the search from `src`
+// as longestPath does, from a table built by the first call after a change
+// (O(V + E)), and returns true; otherwise returns false, having changed
+// nothing but its record of G's shape. REQUIRES: `path` as for longestPath.
+bool shapedLongestPath(Graph G, int src, Edge *path, int &len, long long &val);
 
 // ---------------------------------------------------------------------------
 // First-path search (GraphFirstPath.cpp).
