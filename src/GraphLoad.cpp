@@ -93,18 +93,22 @@ class NameTable {
     size_t size = 16;
     while (size < 2 * static_cast<size_t>(V))  // at most half full
       size *= 2;
-    slots_.assign(size, Slot{0, -1});
+    slots_.assign(size, Slot{0, 0, -1});
     mask_ = size - 1;
-    for (int i = 0; i < V; i++) {
-      const char(&name)[kMaxName + 1] = tab[i].name;
-      const size_t n = std::strlen(name);
-      const uint64_t h = nameHash(name, n);
-      size_t s = h & mask_;
-      for (; slots_[s].index >= 0; s = (s + 1) & mask_)
-        if (matches(slots_[s], h, name, n))
-          break;  // a later vertex of the same name: the first keeps it
-      if (slots_[s].index < 0)
-        slots_[s] = Slot{static_cast<uint32_t>(h >> 32), i};
+    // In groups, each group's slots asked for before any is written, so that
+    // their cache misses overlap.
+    constexpr int kGroup = 32;
+    uint64_t hash[kGroup];
+    size_t length[kGroup];
+    for (int lo = 0; lo < V; lo += kGroup) {
+      const int hi = V - lo < kGroup ? V : lo + kGroup;
+      for (int i = lo; i < hi; i++) {
+        length[i - lo] = std::strlen(tab[i].name);
+        hash[i - lo] = nameHash(tab[i].name, length[i - lo]);
+        prefetch(hash[i - lo]);
+      }
+      for (int i = lo; i < hi; i++)
+        insert(i, length[i - lo], hash[i - lo]);
     }
   }
 
@@ -112,34 +116,64 @@ class NameTable {
   // a later find need not wait for it.
   void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
 
-  // Asks for the vertex table entry that the first slot for hash `h` points
-  // to, if any.
-  void prefetchHolder(uint64_t h) const {
+  // For a name of more than kHeadBytes bytes (n), asks for the vertex table
+  // entry that the first slot for hash `h` points to, if any: the rest of
+  // the name is compared there.
+  void prefetchHolder(uint64_t h, size_t n) const {
     const Slot &x = slots_[h & mask_];
-    if (x.index >= 0)
+    if (n > kHeadBytes && x.index >= 0)
       __builtin_prefetch(tab_[x.index].name);
   }
 
   // The lowest index of a vertex named `name` (n bytes, hash `h`), or -1.
   int find(const char (&name)[kMaxName + 1], size_t n, uint64_t h) const {
+    const Slot key = keyOf(name, n, h);
     for (size_t s = h & mask_;; s = (s + 1) & mask_) {
       const Slot &x = slots_[s];
       if (x.index < 0)
         return -1;
-      if (matches(x, h, name, n))
+      if (matches(x, key, name, n))
         return x.index;
     }
   }
 
  private:
+  // Enters vertex i, named by n bytes of hash h, unless a lower index holds
+  // its name already.
+  void insert(int i, size_t n, uint64_t h) {
+    const char(&name)[kMaxName + 1] = tab_[i].name;
+    const Slot key = keyOf(name, n, h);
+    size_t s = h & mask_;
+    for (; slots_[s].index >= 0; s = (s + 1) & mask_)
+      if (matches(slots_[s], key, name, n))
+        return;  // a later vertex of the same name: the first keeps it
+    slots_[s] = Slot{key.head, key.tag, i};
+  }
+
+  // A name's first kHeadBytes bytes are held in its slot, so that a name no
+  // longer than that (the usual short ids) is found without reading the
+  // vertex table: one cache miss a lookup.
+  static constexpr size_t kHeadBytes = 8;
+
   struct Slot {
-    uint32_t tag;  // the hash's high half
-    int index;     // -1: empty
+    uint64_t head;  // the name's first bytes, zero-padded
+    uint32_t tag;   // the hash's high bits, then the name's length in the low byte
+    int index;      // -1: empty
   };
 
-  bool matches(const Slot &x, uint64_t h, const char (&name)[kMaxName + 1], size_t n) const {
-    const char(&held)[kMaxName + 1] = tab_[x.index].name;
-    return x.tag == static_cast<uint32_t>(h >> 32) && held[n] == '\0' && sameName(held, name, n);
+  static Slot keyOf(const char (&name)[kMaxName + 1], size_t n, uint64_t h) {
+    const uint64_t w = load8(name);
+    const uint64_t head = n >= kHeadBytes ? w : w & ((uint64_t{1} << (8 * n)) - 1);
+    return Slot{head, (static_cast<uint32_t>(h >> 32) & ~uint32_t{0xff}) | static_cast<uint32_t>(n),
+                -1};
+  }
+
+  // Names without NUL bytes are equal when their lengths and first bytes
+  // are, and, beyond kHeadBytes, the rest held in the vertex table.
+  bool matches(const Slot &x, const Slot &key, const char (&name)[kMaxName + 1], size_t n) const {
+    if (x.tag != key.tag || x.head != key.head)
+      return false;
+    return n <= kHeadBytes || sameName(tab_[x.index].name, name, n);
   }
 
   const Vertex *tab_;
@@ -229,8 +263,8 @@ void insertBatch(Graph G, const NameTable &names, const Record *batch, int n, La
   }
   for (int i = 0; i < n; i++) {
     if (fresh1[i])
-      names.prefetchHolder(hash1[i]);
-    names.prefetchHolder(hash2[i]);
+      names.prefetchHolder(hash1[i], batch[i].length1);
+    names.prefetchHolder(hash2[i], length2[i]);
   }
   for (int i = 0; i < n; i++) {
     const Record &r = batch[i];
