@@ -103,7 +103,7 @@ void insertE(Graph G, Edge e) {
     }
   }
   G->stale = true;
-  G->paths.ready = false;
+  pathsChanged(G->paths);
   G->ecc.clear();
 }
 
