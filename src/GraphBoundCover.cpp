@@ -14,22 +14,31 @@ namespace graphimpl {
 
 namespace {
 
-// The largest worth of an edge into the vertex at position `p` from
-// `region`, less the price of the vertex it comes from, never below `floor`.
-// The edges come heaviest first and the prices are at least 0, so once an
-// edge's worth alone cannot raise the result, no later one can.
+// The largest of worth[i] less price(bit[i]) over the entries i of [lo, hi)
+// whose bit lies in `mask`, never below `floor`. The entries come by worth,
+// highest first, and the prices are at least 0, so once an entry's worth
+// alone cannot raise the result, no later one can. Serves both the edges
+// into a vertex (inGain, inFrom) and the steps out of one (stepGain, stepBit).
+template <class Price>
+long long bestOverPrice(const long long *worth, const unsigned char *bit, int lo, int hi,
+                        uint64_t mask, long long floor, Price price) {
+  long long best = floor;
+  for (int i = lo; i < hi; i++) {
+    const long long w = worth[i];
+    if (w <= best)
+      break;
+    const int b = bit[i];
+    if ((mask >> b & 1) != 0)
+      best = std::max(best, w - price(b));
+  }
+  return best;
+}
+
+// bestOverPrice over the edges into the vertex at position `p` from `region`.
 template <class Price>
 long long inEdgeShare(const StepLists &s, size_t p, uint64_t region, long long floor, Price price) {
-  long long share = floor;
-  for (int i = s.inStart[p]; i < s.inStart[p + 1]; i++) {
-    const long long w = s.inGain[static_cast<size_t>(i)];
-    if (w <= share)
-      break;
-    const int from = s.inFrom[static_cast<size_t>(i)];
-    if ((region >> from & 1) != 0)
-      share = std::max(share, w - price(from));
-  }
-  return share;
+  return bestOverPrice(s.inGain.data(), s.inFrom.data(), s.inStart[p], s.inStart[p + 1], region,
+                       floor, price);
 }
 
 // A bound for the mask search from the assignment relaxation: every step of
@@ -72,17 +81,10 @@ long long assignmentCover(const PathData &d, size_t base, uint64_t reach, uint64
   for (uint64_t bits = region; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
     const size_t x = static_cast<size_t>(mem[b]);
-    long long price = exitAt[b] == kNoExit ? 0 : std::max(0LL, exitAt[b] - zx);
-    // Steps come by gain, highest first, and z is at least 0: stop at the
-    // first whose gain alone cannot raise the price.
-    for (int k = s.stepStart[x]; k < s.stepStart[x + 1]; k++) {
-      const long long g = s.stepGain[static_cast<size_t>(k)];
-      if (g <= price)
-        break;
-      const int tb = s.stepBit[static_cast<size_t>(k)];
-      if ((reach >> tb & 1) != 0)
-        price = std::max(price, g - z[tb]);
-    }
+    // The least price that covers x's steps into R, given z.
+    const long long price = bestOverPrice(
+        s.stepGain.data(), s.stepBit.data(), s.stepStart[x], s.stepStart[x + 1], reach,
+        exitAt[b] == kNoExit ? 0 : std::max(0LL, exitAt[b] - zx), [z](int tb) { return z[tb]; });
     total += price;
     least = std::min(least, price);
     y[b] = price;
