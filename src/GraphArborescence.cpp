@@ -126,6 +126,7 @@ long long maxArborescence(Arborescence &arb, int n) {
         arb.next[v] = a.in[v];
     arb.pick.swap(arb.next);
   }
+  assert(arb.pick.size() == static_cast<size_t>(n));
   long long total = 0;
   for (size_t v = 1; v < static_cast<size_t>(n); v++) {
     const int i = arb.pick[v];

@@ -98,7 +98,9 @@ struct PathTuning {
   // (fbf97cf). Weights are scaled by kArbScale so that the prices move in
   // small integer steps (1/64 units, 62aa5e4), kArbRounds rounds of price
   // steps a node, the prices carried to the next node (62aa5e4: 10 rounds;
-  // d87cc88 had 5), on regions of at most kArbLargest vertices (c0c2956).
+  // d87cc88 had 5, and took sparse 56 from 11.5 s to 0.06 s), on regions of
+  // at most kArbLargest vertices (c0c2956: sparse 76-90 in 0.08-1.0 s).
+  // No comparison of other scales or region sizes is recorded.
   // Weights or limits beyond kArbRange are left to the other bounds, so that
   // the scaled sums, with prices at most kArbCap, stay in range.
   static constexpr GateRule kArbGate{64, 8, 16, false};
@@ -121,12 +123,12 @@ inline GateModes gateModes;
 class Throttle {
  public:
   // Whether to try the bound at this chance, by `rule` under `mode`; counts
-  // the chance or the try as the rule says.
+  // the chance or the try as the rule says (under a forced mode, nothing).
   bool admit(const GateRule &rule, GateMode mode) {
     if (mode != GateMode::kMeasured)
       return mode == GateMode::kAlwaysOn;
     if (rule.perChance) {
-      const long long n = tries_++;
+      const long long n = tries_++;  // here every chance counts as a try
       return n < rule.warmup || rule.rate * cuts_ >= n || n % rule.sample == 0;
     }
     const long long n = tries_;

@@ -127,8 +127,10 @@ void buildStepLists(Graph G) {
     for (const auto &o : order) {
       const int t = adj.to[static_cast<size_t>(o.second)];
       s.stepTo.push_back(t);
-      s.stepBit.push_back(
-          static_cast<unsigned char>(std::countr_zero(s.bit[static_cast<size_t>(t)]) & 63));
+      // Outside the mask search a vertex has no bit (countr_zero gives
+      // kMaskMax): its steps get bit index 0, which only the mask search reads.
+      s.stepBit.push_back(static_cast<unsigned char>(
+          std::countr_zero(s.bit[static_cast<size_t>(t)]) & (kMaskMax - 1)));
       s.stepGain.push_back(-o.first);
     }
     s.stepStart[x + 1] = static_cast<int>(s.stepTo.size());
@@ -193,7 +195,7 @@ void buildSteps(Graph G) {
   d.throttles = PathThrottles{};
   d.arbBound.lam.assign(V, 0);
   d.arbBound.mu.assign(V, 0);
-  d.arbBound.arb.levels.resize(2);
+  d.arbBound.arb.levels.resize(2);  // the priced steps and one contraction; more as needed
   d.stage = PathStage::kStepsBuilt;
 }
 

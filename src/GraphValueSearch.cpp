@@ -99,9 +99,10 @@ bool openValue(Graph G, int u, long long curVal, long long best, uint64_t endIn,
   return true;
 }
 
-// Starts the search for a maximal path from `t` alone worth more than
-// `floor` (see beats), above the searches already on the stack.
-void openSearch(Graph G, int t, long long floor) {
+// Makes the record of a search for a maximal path from `t` alone worth
+// more than `floor` (see beats), above the searches already on the stack,
+// and opens its first level; SEARCHclose releases the record.
+void SEARCHopen(Graph G, int t, long long floor) {
   PathData &d = G->paths;
   const size_t st = static_cast<size_t>(t);
   d.marks.mustVisit[static_cast<size_t>(d.prep.comp[st])] = mustVisit(d, G->tab, t, floor);
@@ -145,7 +146,7 @@ void collectSteps(Graph G, size_t fi, long long best) {
 // Ends the innermost search: keeps its answer for its vertex (a value found
 // is exact, since no branch was cut below it; a floor not beaten lowers its
 // cap) and returns whether it beat its floor.
-bool closeSearch(PathData &d) {
+bool SEARCHclose(PathData &d) {
   const ValueSearch::Search s = d.valueSearch.searches.back();
   d.valueSearch.searches.pop_back();
   const size_t st = static_cast<size_t>(s.t);
@@ -161,7 +162,7 @@ bool closeSearch(PathData &d) {
 
 }  // namespace
 
-// Each answer is kept (see closeSearch).
+// Each answer is kept (see SEARCHclose).
 //
 // The search raises its best to the value of any better maximal path, one
 // frame per vertex of the path, on its own stack rather than the thread's,
@@ -186,13 +187,14 @@ bool beats(Graph G, int t, long long floor) {
     return val.best[st] > floor;
   if (val.cap[st] <= floor)
     return false;
-  openSearch(G, t, floor);
+  SEARCHopen(G, t, floor);
   for (;;) {
+    assert(!vs.searches.empty() && vs.frames.size() >= vs.searches.back().frames);
     if (vs.frames.size() == vs.searches.back().frames) {
       // The innermost search is over; the frame below it, if any, took the
       // step out of its component that started it.
       const int from = vs.searches.back().t;
-      const bool won = closeSearch(d);
+      const bool won = SEARCHclose(d);
       if (vs.searches.empty())
         return won;
       const ValueSearch::Frame &p = vs.frames.back();
@@ -220,7 +222,7 @@ bool beats(Graph G, int t, long long floor) {
           if (val.best[sx] > floorAfter)
             best = f.curVal + w + val.best[sx];
         } else if (val.cap[sx] > floorAfter) {
-          openSearch(G, x, floorAfter);  // pushes a search and its first frame
+          SEARCHopen(G, x, floorAfter);  // pushes a search and its first frame
         }
         continue;
       }
@@ -236,6 +238,7 @@ bool beats(Graph G, int t, long long floor) {
     if (opened)
       continue;
     const ValueSearch::Frame &f = vs.frames[fi];
+    assert(f.lo <= vs.steps.size());
     vs.steps.resize(f.lo);
     if (f.terminal && f.curVal > best)
       best = f.curVal;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,10 +86,11 @@ long long checkedArborescence(Arborescence &a, const std::vector<Arborescence::E
 }
 
 std::string describe(const std::vector<Arborescence::Edge> &edges, int n) {
-  std::string s = "n=" + std::to_string(n) + ":";
+  std::ostringstream s;
+  s << "n=" << n << ":";
   for (const Arborescence::Edge &e : edges)
-    s += " " + std::to_string(e.from) + ">" + std::to_string(e.to) + "=" + std::to_string(e.w);
-  return s;
+    s << " " << e.from << ">" << e.to << "=" << e.w;
+  return s.str();
 }
 
 }  // namespace

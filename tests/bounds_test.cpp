@@ -132,7 +132,7 @@ ref::Model chordedCycle(std::mt19937 &rng, int n, int chords) {
   ref::Model m;
   const int tail = 3;
   for (int i = 0; i < n + tail; i++) {
-    m.names.push_back("v" + std::to_string(i));
+    m.names.push_back(std::string(1, 'v').append(std::to_string(i)));
     m.weights.push_back(pick(-5, 9));
   }
   auto edge = [&](int a, int b) {
