@@ -104,6 +104,7 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
 }  // namespace
 
 void longestPath(Graph G, int src, Edge *path, int &len, long long &val) {
+  assert(src >= 0 && src < G->V);
   preparePaths(G);
   PathData &d = G->paths;
   const size_t s = static_cast<size_t>(src);

@@ -1,7 +1,9 @@
 // Private map of the Graph implementation: the record behind the Graph
 // handle, the data each part keeps, and one section per part naming the file
 // that holds it, with the contract of each function the other parts call.
-// Only the Graph implementation files include it.
+// The path search, whose state the record holds, has a map of its own,
+// GraphPath.h, included here. Only the Graph implementation files (and the
+// tests of their parts) include it.
 //
 // Failure: functions that allocate throw std::bad_alloc when memory runs
 // out; the public operations in Graph.cpp turn that into the Graph ADT's
@@ -106,7 +108,8 @@ Graph loadGraph(FILE *fin);
 int eccentricity(Graph G, int id);
 
 // ---------------------------------------------------------------------------
-// Path search: mapped in GraphPath.h.
+// Path search: mapped in GraphPath.h; the store calls pathsChanged when the
+// edges change, and GRAPHlongestPath calls longestPath.
 
 }  // namespace graphimpl
 

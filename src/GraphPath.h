@@ -151,7 +151,7 @@ class Throttle {
 // first.
 enum class PathStage {
   kNothing,     // nothing built for the current edges
-  kPrepared,    // PathPrep and PathValues built (preparePaths)
+  kPrepared,    // PathPrep built; PathValues, the visited marks, RegionScratch reset (preparePaths)
   kStepsBuilt,  // StepLists and the search's scratch built (buildSteps)
   kSettled,     // the small components' values settled (settleSmall)
 };
@@ -343,8 +343,9 @@ inline void pathsChanged(PathData &d) {
 // so an edge between two components always leads to a lower id.
 int components(int V, const Successors &adj, std::vector<int> &comp);
 
-// Builds PathPrep and resets PathValues and the marks when the stage is
-// kNothing, and moves it to kPrepared; else does nothing.
+// When the stage is kNothing, builds PathPrep, resets PathValues, the
+// visited marks and RegionScratch, and moves the stage to kPrepared; else
+// does nothing.
 void preparePaths(Graph G);
 
 // Builds StepLists, the masks and the searches' scratch, resets the

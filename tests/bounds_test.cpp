@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GraphInternal.h"
+#include "loaded_graph.h"
 #include "reference.h"
 #include "test_util.h"
 
@@ -26,14 +27,6 @@ struct GatesForced {
   ~GatesForced() { graphimpl::gateModes = GateModes{}; }
   GatesForced(const GatesForced &) = delete;
   GatesForced &operator=(const GatesForced &) = delete;
-};
-
-struct Loaded {
-  explicit Loaded(const std::string &text) : G(loadFromString(text)) {}
-  ~Loaded() { GRAPHfree(G); }
-  Loaded(const Loaded &) = delete;
-  Loaded &operator=(const Loaded &) = delete;
-  Graph G;
 };
 
 // The most any maximal extension of the path marked in `onPath`, which ends
