@@ -66,13 +66,13 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
       frames.pop_back();
       continue;
     }
-    FirstPathSearch::Frame &f = frames[fi];  // until openPath pushes
-    const int k = f.k++;
+    const FirstPathSearch::Frame f = frames[fi];  // a copy: openPath pushes
+    const int k = frames[fi].k++;
     const int t = adj.to[static_cast<size_t>(k)];
     const size_t st = static_cast<size_t>(t);
     const int w = adj.wt[static_cast<size_t>(k)];
     if (d.prep.comp[st] != d.prep.comp[su]) {
-      f.terminal = false;
+      frames[fi].terminal = false;
       // No path beats `target`: the branch holds one worth it exactly when
       // the best from t reaches what is left.
       const long long left = target - f.curVal - w;
@@ -82,16 +82,15 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
         found = f.curLen + 1;
       }
     } else if (d.marks.visited[st] == 0) {
-      f.terminal = false;
+      frames[fi].terminal = false;
       const long long v = f.curVal + G->tab[st].wt + w;
       if (v + d.caps.stack[f.capBase + static_cast<size_t>(k - adj.start[su])] < target)
         continue;
       path[f.curLen] = EDGEcreate(f.u, t, w);
       // As in beats: worth `target` only by ending where endAfterStep says.
-      const int len = f.curLen + 1;
-      const uint64_t endAfter = endAfterStep(G, st, v, target - 1, f.endIn, f.pathPred);
-      const uint64_t predAfter = f.pathPred | predsOf(d, st);
-      openPath(G, t, len, v, target, endAfter, predAfter);
+      openPath(G, t, f.curLen + 1, v, target,
+               endAfterStep(G, st, v, target - 1, f.endIn, f.pathPred),
+               f.pathPred | predsOf(d, st));
     }
   }
   // Found: the path's vertices come off it, from the end back to `u`.

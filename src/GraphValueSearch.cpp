@@ -204,30 +204,38 @@ bool beats(Graph G, int t, long long floor) {
       continue;
     }
     const size_t fi = vs.frames.size() - 1;
-    long long &best = vs.searches.back().best;
     const size_t su = static_cast<size_t>(vs.frames[fi].u);
-    if (vs.frames[fi].i == ValueSearch::kExits) {
-      ValueSearch::Frame &f = vs.frames[fi];
-      if (f.k < s.exitStart[su + 1]) {
+    if (vs.frames[fi].i == ValueSearch::kExits && vs.frames[fi].k < s.exitStart[su + 1]) {
+      // The next step out of the component: a best value known from there
+      // may raise the search's best; otherwise a search for it is pushed,
+      // which the step then waits for.
+      int from = -1;
+      long long floorAfter = 0;
+      {
+        ValueSearch::Frame &f = vs.frames[fi];
+        long long &best = vs.searches.back().best;
         const size_t k = static_cast<size_t>(f.k++);
-        const int x = s.exitTo[k];
-        const size_t sx = static_cast<size_t>(x);
+        const size_t sx = static_cast<size_t>(s.exitTo[k]);
         const long long w = s.exitW[k];
         f.terminal = false;
         // A path that leaves the component ends at no predecessor of it.
         if (f.endIn != ~uint64_t{0} || f.curVal + w + val.cap[sx] <= best)
           continue;
-        const long long floorAfter = best == kNoLimit ? kNoLimit : best - f.curVal - w;
+        floorAfter = best == kNoLimit ? kNoLimit : best - f.curVal - w;
         if (val.known[sx] != 0) {
           if (val.best[sx] > floorAfter)
             best = f.curVal + w + val.best[sx];
         } else if (val.cap[sx] > floorAfter) {
-          SEARCHopen(G, x, floorAfter);  // pushes a search and its first frame
+          from = static_cast<int>(sx);
         }
-        continue;
       }
-      collectSteps(G, fi, best);
+      if (from >= 0)  // after the block: the push may move the frames and the searches
+        SEARCHopen(G, from, floorAfter);
+      continue;
     }
+    long long &best = vs.searches.back().best;  // no search is pushed below
+    if (vs.frames[fi].i == ValueSearch::kExits)
+      collectSteps(G, fi, best);
     bool opened = false;
     while (!opened && vs.frames[fi].i < vs.frames[fi].end) {
       const ValueSearch::Step step = vs.steps[vs.frames[fi].i++];

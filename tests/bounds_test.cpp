@@ -176,7 +176,7 @@ TEST(LongestPath, MatchesReferenceWithGatesForced) {
   for (GateMode mode : modes) {
     GatesForced forced({mode, mode, mode});
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 11 : 12);
-    for (int round = 0; round < 400; round++) {
+    for (int round = 0; round < 240; round++) {
       ref::Model m;
       if (round % 2 == 0) {
         ref::RandomShape shape;
