@@ -1,5 +1,6 @@
 // Maximum-weight spanning arborescence by Chu and Liu's and Edmonds'
 // contraction of cycles. Knows nothing of paths.
+#include <cassert>
 #include <climits>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace graphimpl {
 long long maxArborescence(Arborescence &arb, int n) {
   constexpr int kRoot = -1, kOpen = -2;  // pick entries besides edges
   std::vector<Arborescence::Level> &lv = arb.levels;
+  assert(n >= 1 && !lv.empty());
+#ifndef NDEBUG
+  for (const Arborescence::Edge &e : lv[0].edges)
+    assert(e.from >= 0 && e.from < n && e.to > 0 && e.to < n);
+#endif
   size_t top = 0;
   lv[0].n = n;
   lv[0].root = 0;
@@ -64,6 +70,7 @@ long long maxArborescence(Arborescence &arb, int n) {
     a.cycles = count;
     if (count == 0)
       break;
+    assert(top + 1 < lv.size());
     Arborescence::Level &b = lv[top + 1];
     b.rootW.assign(static_cast<size_t>(count), LLONG_MIN);
     b.rootArg.assign(static_cast<size_t>(count), -1);
@@ -119,6 +126,7 @@ long long maxArborescence(Arborescence &arb, int n) {
         arb.next[v] = a.in[v];
     arb.pick.swap(arb.next);
   }
+  assert(arb.pick.size() == static_cast<size_t>(n));
   long long total = 0;
   for (size_t v = 1; v < static_cast<size_t>(n); v++) {
     const int i = arb.pick[v];

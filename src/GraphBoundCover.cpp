@@ -1,7 +1,10 @@
 // Assignment cover of the mask search: prices on the region's vertices that
 // cover every step, and the forest of single ways in over the costs they give.
+// Both scan the edges into a vertex from the region, heaviest first, for the
+// largest worth less a price (see inEdgeShare).
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 
@@ -11,6 +14,33 @@ namespace graphimpl {
 
 namespace {
 
+// The largest of worth[i] less price(bit[i]) over the entries i of [lo, hi)
+// whose bit lies in `mask`, never below `floor`. The entries come by worth,
+// highest first, and the prices are at least 0, so once an entry's worth
+// alone cannot raise the result, no later one can. Serves both the edges
+// into a vertex (inGain, inFrom) and the steps out of one (stepGain, stepBit).
+template <class Price>
+long long bestOverPrice(const long long *worth, const unsigned char *bit, int lo, int hi,
+                        uint64_t mask, long long floor, Price price) {
+  long long best = floor;
+  for (int i = lo; i < hi; i++) {
+    const long long w = worth[i];
+    if (w <= best)
+      break;
+    const int b = bit[i];
+    if ((mask >> b & 1) != 0)
+      best = std::max(best, w - price(b));
+  }
+  return best;
+}
+
+// bestOverPrice over the edges into the vertex at position `p` from `region`.
+template <class Price>
+long long inEdgeShare(const StepLists &s, size_t p, uint64_t region, long long floor, Price price) {
+  return bestOverPrice(s.inGain.data(), s.inFrom.data(), s.inStart[p], s.inStart[p + 1], region,
+                       floor, price);
+}
+
 // A bound for the mask search from the assignment relaxation: every step of
 // the extension, from p to t, uses p's only step onwards and t's only way
 // in, and is worth at most stepGain (or, leaving the component, w + cap, by
@@ -18,62 +48,46 @@ namespace {
 // of R, and zx for the step out) that are at least 0 and cover every such
 // step (y[p] + z[t] at least its worth), their sum is a bound; when no step
 // leaves the component the last vertex takes none, and the least y can be
-// left out. y starts at three quarters of each vertex's best step (stepAt;
-// of the shares tried, the one that cut most in the benchmark families once
-// the forest fold uses y); z is then the least that covers, and y again the
-// least that covers given z. The cover found is left in y, z and zx.
-long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t region, bool leaves,
-                    const long long *exitAt, const long long *stepAt, long long *y, long long *z,
-                    long long &zx) {
-  const int *mem = d.members.data() + base;
+// left out. y starts at a share of each vertex's best step (stepAt; see
+// PathTuning::kCoverShareNum); z is then the least that covers, and y again
+// the least that covers given z. The cover found is left in y, z and zx.
+long long assignmentCover(const PathData &d, size_t base, uint64_t reach, uint64_t region,
+                          bool leaves, const long long *exitAt, const long long *stepAt,
+                          long long *y, long long *z, long long &zx) {
+  const StepLists &s = d.lists;
+  const int *mem = d.prep.members.data() + base;
   // The first y, read where needed rather than stored: every y is written
   // again below before anything reads it. stepAt is at least 0, so the shift
-  // is the division by 4.
-  auto first = [stepAt](int b) { return (stepAt[b] * 3) >> 2; };
+  // is the division.
+  auto first = [stepAt](int b) {
+    return (stepAt[b] * PathTuning::kCoverShareNum) >> PathTuning::kCoverShareShift;
+  };
   long long total = 0;
-  for (uint64_t f = reach; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
-    const size_t p = base + static_cast<size_t>(b);
-    // The edges come heaviest first and y is at least 0, so once an edge's
-    // weight alone cannot raise `need`, no later one can.
-    long long need = 0;
-    for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
-      const long long w = d.inGain[static_cast<size_t>(i)];
-      if (w <= need)
-        break;
-      const int from = d.inFrom[static_cast<size_t>(i)];
-      if ((region >> from & 1) != 0)
-        need = std::max(need, w - first(from));
-    }
-    z[b] = need;
-    total += need;
+  for (uint64_t bits = reach; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    assert(stepAt[b] >= 0);
+    z[b] = inEdgeShare(s, base + static_cast<size_t>(b), region, 0, first);
+    total += z[b];
   }
   zx = 0;
   if (leaves)
-    for (uint64_t f = region; f != 0; f &= f - 1) {
-      const int b = std::countr_zero(f);
-      if (exitAt[b] != kNone)
+    for (uint64_t bits = region; bits != 0; bits &= bits - 1) {
+      const int b = std::countr_zero(bits);
+      if (exitAt[b] != kNoExit)
         zx = std::max(zx, exitAt[b] - first(b));
     }
   total += zx;
   long long least = LLONG_MAX;
-  for (uint64_t f = region; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
+  for (uint64_t bits = region; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     const size_t x = static_cast<size_t>(mem[b]);
-    long long need = exitAt[b] == kNone ? 0 : std::max(0LL, exitAt[b] - zx);
-    // Steps come by gain, highest first, and z is at least 0: stop at the
-    // first whose gain alone cannot raise `need`.
-    for (int k = d.stepStart[x]; k < d.stepStart[x + 1]; k++) {
-      const long long g = d.stepGain[static_cast<size_t>(k)];
-      if (g <= need)
-        break;
-      const int tb = d.stepBit[static_cast<size_t>(k)];
-      if ((reach >> tb & 1) != 0)
-        need = std::max(need, g - z[tb]);
-    }
-    total += need;
-    least = std::min(least, need);
-    y[b] = need;
+    // The least price that covers x's steps into R, given z.
+    const long long price = bestOverPrice(
+        s.stepGain.data(), s.stepBit.data(), s.stepStart[x], s.stepStart[x + 1], reach,
+        exitAt[b] == kNoExit ? 0 : std::max(0LL, exitAt[b] - zx), [z](int tb) { return z[tb]; });
+    total += price;
+    least = std::min(least, price);
+    y[b] = price;
   }
   return leaves ? total : total - least;
 }
@@ -88,7 +102,7 @@ long long dualBound(const PathData &d, size_t base, uint64_t reach, uint64_t reg
 // roots), and the extension enters a subtree of it at u plus roots:
 // below[x] is the most that one child of x can bring with what hangs from
 // it. A vertex without a step onwards ends the path, so of those only the
-// best counts; a step out of the component adds at most exitBest (kNone when
+// best counts; a step out of the component adds at most exitBest (kNoExit when
 // the costs already cover it). The layers of the region by distance from u
 // order the forest: a vertex's only predecessor is one layer closer. For
 // each successor of u in `steps`, caps receives the bound for the child that
@@ -100,14 +114,14 @@ long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint6
                       uint64_t steps, long long *caps) {
   const uint64_t region = reach | self;
   long long below[kMaskMax], val[kMaskMax];
-  const int ub = std::countr_zero(self);
-  below[ub] = 0;
+  const int uBit = std::countr_zero(self);
+  below[uBit] = 0;
   long long roots = 0, deadEnd = 0;
-  for (uint64_t f = reach; f != 0; f &= f - 1)
-    below[std::countr_zero(f)] = 0;
+  for (uint64_t bits = reach; bits != 0; bits &= bits - 1)
+    below[std::countr_zero(bits)] = 0;
   for (int l = layerCount - 1; l >= 0; l--)
-    for (uint64_t f = layers[l]; f != 0; f &= f - 1) {
-      const int b = std::countr_zero(f);
+    for (uint64_t bits = layers[l]; bits != 0; bits &= bits - 1) {
+      const int b = std::countr_zero(bits);
       val[b] = cost(b) + below[b];
       if ((moving >> b & 1) == 0) {
         deadEnd = std::max(deadEnd, val[b]);
@@ -125,8 +139,8 @@ long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint6
   // out of reach but t's own subtree is not; a t that ends the path adds
   // nothing more.
   const long long rest = deadEnd + std::max(0LL, exitBest);
-  for (uint64_t f = steps; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
+  for (uint64_t bits = steps; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     if ((moving >> b & 1) == 0) {
       caps[b] = 0;
       continue;
@@ -135,7 +149,7 @@ long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint6
     const long long others = (pm & (pm - 1)) == 0 ? roots : roots - std::max(0LL, val[b]);
     caps[b] = below[b] + others + rest;
   }
-  return below[ub] + roots + rest;
+  return below[uBit] + roots + rest;
 }
 
 // Per-vertex costs from the y of a cover (at least 0 over the region): cost
@@ -147,88 +161,67 @@ long long forestBound(const uint64_t *pred, uint64_t reach, uint64_t self, uint6
 // to 0: a vertex that costs to enter may be the only way on, and the forest
 // fold decides whether it pays. Gives the cost of the vertex of bit b of R.
 long long entryCost(const PathData &d, size_t base, uint64_t region, const long long *y, int b) {
-  const size_t p = base + static_cast<size_t>(b);
-  // Every vertex of R has a step into it from the region. The edges come
-  // heaviest first and y is at least 0: once an edge's weight alone cannot
-  // raise the share, no later one can.
-  long long share = kNone;
-  for (int i = d.inStart[p]; i < d.inStart[p + 1]; i++) {
-    const long long w = d.inGain[static_cast<size_t>(i)];
-    if (w <= share)
-      break;
-    const int from = d.inFrom[static_cast<size_t>(i)];
-    if ((region >> from & 1) != 0)
-      share = std::max(share, w - y[from]);
-  }
+  // Every vertex of R has a step into it from the region, so the share is
+  // raised above kNoEdge.
+  const long long share = inEdgeShare(d.lists, base + static_cast<size_t>(b), region, kNoEdge,
+                                      [y](int from) { return y[from]; });
+  assert(share != kNoEdge);
   return y[b] + share;
 }
 
-// The band of dualWorthTrying that a miss of the cheaper bounds falls in:
-// kDualBands bands of 1/kDualBands of their bound, the last taking all the
-// larger misses.
-size_t dualBand(long long bound, long long limit) {
+// The band of the cover's gate that a miss of the cheaper bounds falls in:
+// kCoverBands bands of 1/kCoverBands of their bound, the last taking all
+// the larger misses. REQUIRES: bound > 0 and bound > limit.
+size_t coverBand(long long bound, long long limit) {
+  constexpr int kBands = PathTuning::kCoverBands;
+  assert(bound > 0 && bound > limit);
   if (limit <= 0)  // a miss of the whole bound or more; also keeps the product in range
-    return kDualBands - 1;
-  const long long band = (bound - limit) * kDualBands / bound;
-  return static_cast<size_t>(std::min<long long>(band, kDualBands - 1));
-}
-
-// Whether to try the dual cover (dualBound, then the forest over its costs)
-// when the cheaper bounds came to `bound`, above `limit`. A band of the miss
-// is tried while at least one in kDualRate of its tries cuts, otherwise at
-// every sixteenth chance, so that its rate stays known: where the cover
-// seldom cuts (dense graphs, where each vertex reaches all the others) it
-// costs more than the nodes it saves. The choice only changes how soon a
-// branch is cut, never what is found.
-bool dualWorthTrying(PathData &d, long long bound, long long limit) {
-  if (limit == kNone || bound <= 0)
-    return false;
-  const size_t band = dualBand(bound, limit);
-  const long long n = d.dualTries[band];
-  if (n < 64 || kDualRate * d.dualCuts[band] >= n || (d.dualSeen[band]++ & 15) == 0) {
-    d.dualTries[band]++;
-    return true;
-  }
-  return false;
+    return kBands - 1;
+  const long long band = (bound - limit) * kBands / bound;
+  return static_cast<size_t>(std::min<long long>(band, kBands - 1));
 }
 
 }  // namespace
 
 bool coverBound(PathData &d, const MaskRegion &r, long long limit, long long &best,
                 long long *caps) {
-  if (!dualWorthTrying(d, best, limit))
+  // Where the cover seldom cuts (dense graphs, where each vertex reaches all
+  // the others) it costs more than the nodes it saves: its gate, by band.
+  if (limit == kNoLimit || best <= 0)
+    return false;
+  Throttle &gate = d.throttles.cover[coverBand(best, limit)];
+  if (!gate.admit(PathTuning::kCoverGate, gateModes.cover))
     return false;
   const size_t base = r.base;
   const uint64_t reach = r.reach, region = r.region, steps = r.steps, moving = r.moving;
-  const int ub = r.ub;
-  const size_t band = dualBand(best, limit);
+  const int uBit = r.uBit;
   // Filled over the region (y) and R (z) before they are read; left
   // uninitialised, since clearing them costs more than the cover on small regions.
   long long y[kMaskMax], z[kMaskMax], zx = 0;
-  const long long dual =
-      dualBound(d, base, reach, region, r.exitBest != kNone, r.exitAt, r.stepAt, y, z, zx);
-  best = std::min(best, dual);
+  const long long cover =
+      assignmentCover(d, base, reach, region, r.exitBest != kNoExit, r.exitAt, r.stepAt, y, z, zx);
+  best = std::min(best, cover);
   if (best <= limit) {
-    d.dualCuts[band]++;
+    gate.cut();
     return true;
   }
   // The cover holds for each child too, less u's share and t's.
-  for (uint64_t f = steps; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
-    caps[b] = std::min(caps[b], dual - y[ub] - z[b]);
+  for (uint64_t bits = steps; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    caps[b] = std::min(caps[b], cover - y[uBit] - z[b]);
   }
   // The same y, vertex by vertex, over the forest of single ways in.
   long long forestCaps[kMaskMax];  // filled over R before it is read
   const auto cost = [&d, base, region, &y](int b) { return entryCost(d, base, region, y, b); };
-  best = std::min(best, y[ub] + zx +
-                            forestBound(d.predMask.data() + base, reach, r.self, moving, r.layers,
-                                        r.depth, kNone, cost, steps, forestCaps));
+  best = std::min(best, y[uBit] + zx +
+                            forestBound(d.lists.predMask.data() + base, reach, r.self, moving,
+                                        r.layers, r.depth, kNoExit, cost, steps, forestCaps));
   if (best <= limit) {
-    d.dualCuts[band]++;
+    gate.cut();
     return true;
   }
-  for (uint64_t f = steps; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
+  for (uint64_t bits = steps; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     if ((moving >> b & 1) != 0)
       caps[b] = std::min(caps[b], y[b] + zx + forestCaps[b]);
     else

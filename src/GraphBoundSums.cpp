@@ -2,6 +2,7 @@
 // vertices its path can still reach, in bit masks or in a marked region.
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -12,188 +13,268 @@ namespace graphimpl {
 
 namespace {
 
-// Bounds for the children of a node that did not cut, from two covers of
-// its region's steps: each vertex entered at most at its gain (plus one step
-// out of the component), or each vertex of the region left by at most its
-// best step (`outRest`: that sum less u's own step). Either cover still
-// holds for the child that steps from u to t, with t's share taken off: what
-// follows that step is worth at most the cover less t's gain, or at most
-// outRest. A child whose step plus this cannot beat the best is skipped
-// before its region is built. `gainSum` is the sum of gainAt over R.
+constexpr long long kNoDeadEnd = LLONG_MIN;  // GainSum: no vertex without a step onwards yet
+
+// The first of the two sums: each vertex of R that has a step onwards at its
+// gain, and of those without one, which end the path, only the best; plus a
+// step out of the component when one adds.
+class GainSum {
+ public:
+  void add(long long g, bool moves) {
+    if (moves)
+      sum_ += g;
+    else
+      deadEnd_ = std::max(deadEnd_, g);
+  }
+  long long total(long long exitBest) const {
+    long long t = sum_;
+    if (deadEnd_ != kNoDeadEnd)
+      t += deadEnd_;
+    if (exitBest > 0)
+      t += exitBest;
+    return t;
+  }
+
+ private:
+  long long sum_ = 0, deadEnd_ = kNoDeadEnd;
+};
+
+// The second: u and each vertex of R take at most one step onwards, each at
+// most its best; unless the path leaves the component, its last vertex takes
+// none, so the least step is left out.
+class StepSum {
+ public:
+  void add(long long step) {
+    sum_ += step;
+    least_ = std::min(least_, step);
+  }
+  long long total(long long exitBest) const { return exitBest == kNoExit ? sum_ - least_ : sum_; }
+
+ private:
+  long long sum_ = 0, least_ = LLONG_MAX;
+};
+
+// The bound for the child that steps to a vertex of gain `g`, from the two
+// covers of a node's region: each vertex entered at most at its gain (their
+// sum `entered`, with a step out of the component), or each vertex of the
+// region left by at most its best step (`outRest`: that sum less u's own
+// step). Either cover still holds for the child with t's share taken off.
+long long childCapOf(long long entered, long long outRest, long long g) {
+  return std::min(outRest, entered - g);
+}
+
+// childCapOf for every step of u in the mask search. `gainSum` is the sum of
+// gainAt over R.
 void childCaps(long long gainSum, uint64_t steps, long long exitBest, long long outRest,
                const long long *gainAt, long long *caps) {
-  const long long in = std::max(0LL, exitBest) + gainSum;
-  for (uint64_t f = steps; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
-    caps[b] = std::min(outRest, in - gainAt[b]);
+  const long long entered = std::max(0LL, exitBest) + gainSum;
+  for (uint64_t bits = steps; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    caps[b] = childCapOf(entered, outRest, gainAt[b]);
   }
 }
 
-// extensionBound for a vertex of a component of at most kMaskMax vertices:
-// the same two sums, from bit masks, then dualBound and chainBound if need
-// be. The region is a closure of successor masks; a vertex's best step into
-// the region is the first of its successors by promise that lies there, and
-// the in-max of a region vertex the first of its incoming edges by weight
-// that comes from the region or u.
-// One pass per bound over the region, kept together.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
-long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
-  const PathData &d = G->paths;
-  const size_t su = static_cast<size_t>(u);
-  const size_t base = static_cast<size_t>(d.first[static_cast<size_t>(d.comp[su])]);
-  const int *mem = d.members.data() + base;
-  const uint64_t *succ = d.succMask.data() + base;
-  const int ub = std::countr_zero(d.bit[su]);
-  const uint64_t avail = ~d.onPath[static_cast<size_t>(d.comp[su])];
-  // Filled as the bounds go; the costlier ones read it whole.
-  MaskRegion r;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled before read
-  uint64_t reach = succ[ub] & avail, frontier = reach;
-  uint64_t *layers = r.layers;  // the region by distance from u
+// The region of u in the mask search: the closure of successor masks from
+// u's successors, avoiding the path, by layers of distance from u.
+uint64_t maskReach(const uint64_t *succ, int uBit, uint64_t avail, MaskRegion &r) {
+  uint64_t reach = succ[uBit] & avail, frontier = reach;
   int depth = 0;
   while (frontier != 0) {
-    layers[depth++] = frontier;
+    assert(depth < kMaskMax);
+    r.layers[depth++] = frontier;
     uint64_t next = 0;
-    for (uint64_t f = frontier; f != 0; f &= f - 1)
-      next |= succ[std::countr_zero(f)];
+    for (uint64_t bits = frontier; bits != 0; bits &= bits - 1)
+      next |= succ[std::countr_zero(bits)];
     frontier = next & avail & ~reach;
     reach |= frontier;
   }
+  r.depth = depth;
+  return reach;
+}
+
+// Tries the piece chain when its gate lets it; lowers `best` and the caps.
+// Returns true when the node is cut.
+bool tryPieceChain(PathData &d, const uint64_t *succ, const MaskRegion &r, long long limit,
+                   long long &best, long long *caps) {
+  if (limit == kNoLimit || !d.throttles.pieces.admit(PathTuning::kPieceGate, gateModes.pieces))
+    return false;
+  long long chainAt[kMaskMax];
+  best = std::min(best, pieceChainBound(succ, r.reach, r.self, r.exitAt, r.gainAt, chainAt));
+  if (best <= limit) {
+    d.throttles.pieces.cut();
+    return true;
+  }
+  // A child that steps to t goes on within the pieces from t's on.
+  for (uint64_t bits = r.steps; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    caps[b] = std::min(caps[b], chainAt[b] - r.gainAt[b]);
+  }
+  return false;
+}
+
+// extensionBound for a vertex of a component of at most kMaskMax vertices:
+// the same two sums, from bit masks, then the costlier bounds if need be. A
+// vertex's best step into the region is the first of its successors by
+// promise that lies there, and the in-max of a region vertex the first of
+// its incoming edges by weight that comes from the region or u.
+// One pass per sum over the region, kept together.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
+  PathData &d = G->paths;
+  const StepLists &s = d.lists;
+  const size_t su = static_cast<size_t>(u);
+  const size_t cu = static_cast<size_t>(d.prep.comp[su]);
+  const size_t base = static_cast<size_t>(d.prep.first[cu]);
+  const int *mem = d.prep.members.data() + base;
+  const uint64_t *succ = s.succMask.data() + base;
+  const int uBit = std::countr_zero(s.bit[su]);
+  const uint64_t avail = ~d.marks.onPath[cu];
+  assert((d.marks.onPath[cu] & s.bit[su]) != 0);  // u is on the path
+  // Filled as the bounds go; the costlier ones read it whole.
+  MaskRegion r;  // NOLINT(cppcoreguidelines-pro-type-member-init): filled before read
+  const uint64_t reach = maskReach(succ, uBit, avail, r);
   // A vertex the path must still visit is out of reach: nothing here beats the limit.
-  if ((d.need[static_cast<size_t>(d.comp[su])] & ~reach & avail) != 0)
+  if ((d.marks.mustVisit[cu] & ~reach & avail) != 0)
     return limit;
-  const uint64_t region = reach | d.bit[su];
+  const uint64_t region = reach | s.bit[su];
   // Nor when none of the vertices where the path may still end lies in endIn.
   if ((endIn & region) == 0)
     return limit;
-  long long exitBest = kNone;
-  long long outSum = 0;
-  long long minStep = LLONG_MAX;
-  uint64_t moving = 0;           // region vertices with a step onwards
-  long long *exitAt = r.exitAt;  // best step out of the component, by bit
-  long long *gainAt = r.gainAt;  // largest positive gain of entering, by bit
-  long long *stepAt = r.stepAt;  // best step onwards, at least 0, by bit
-  for (uint64_t f = region; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
+  long long exitBest = kNoExit;
+  StepSum out;
+  uint64_t moving = 0;
+  for (uint64_t bits = region; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     const size_t x = static_cast<size_t>(mem[b]);
     long long step = 0;
-    exitAt[b] = kNone;
+    r.exitAt[b] = kNoExit;
     bool moves = false;
     // A path that must end at a vertex of endIn never leaves the component.
-    const int exits = endIn == ~uint64_t{0} ? d.exitStart[x + 1] : d.exitStart[x];
-    for (int k = d.exitStart[x]; k < exits; k++) {
-      const long long gone = d.exitW[static_cast<size_t>(k)] +
-                             d.cap[static_cast<size_t>(d.exitTo[static_cast<size_t>(k)])];
+    const int exits = endIn == ~uint64_t{0} ? s.exitStart[x + 1] : s.exitStart[x];
+    for (int k = s.exitStart[x]; k < exits; k++) {
+      const long long gone = s.exitW[static_cast<size_t>(k)] +
+                             d.values.cap[static_cast<size_t>(s.exitTo[static_cast<size_t>(k)])];
       exitBest = std::max(exitBest, gone);
-      exitAt[b] = std::max(exitAt[b], gone);
+      r.exitAt[b] = std::max(r.exitAt[b], gone);
       step = std::max(step, gone);
       moves = true;
     }
     if ((succ[b] & reach) != 0) {
       moves = true;
-      for (int k = d.stepStart[x];; k++)
-        if ((reach >> d.stepBit[static_cast<size_t>(k)] & 1) != 0) {
-          step = std::max(step, d.stepGain[static_cast<size_t>(k)]);
+      // Some step of x enters the region: the scan stops at the first.
+      for (int k = s.stepStart[x];; k++) {
+        assert(k < s.stepStart[x + 1]);
+        if ((reach >> s.stepBit[static_cast<size_t>(k)] & 1) != 0) {
+          step = std::max(step, s.stepGain[static_cast<size_t>(k)]);
           break;
         }
+      }
     }
     if (moves)
-      moving |= f & (~f + 1);
-    stepAt[b] = step;
-    outSum += step;
-    minStep = std::min(minStep, step);
+      moving |= bits & (~bits + 1);
+    r.stepAt[b] = step;
+    out.add(step);
   }
-  if (exitBest == kNone)
-    outSum -= minStep;
+  const long long outSum = out.total(exitBest);
   if (outSum <= limit)  // cut already: the in-edge sum cannot change that
     return outSum;
-  long long sum = 0, deadEnd = kNone, gainSum = 0;
-  for (uint64_t f = reach; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
+  GainSum in;
+  long long gainSum = 0;
+  for (uint64_t bits = reach; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
     const size_t p = base + static_cast<size_t>(b);
-    long long g = kNone;  // every vertex of R has an edge into it from the region
-    for (int i = d.inStart[p];; i++)
-      if ((region >> d.inFrom[static_cast<size_t>(i)] & 1) != 0) {
-        g = d.inGain[static_cast<size_t>(i)];
+    // Every vertex of R has an edge into it from the region: the scan stops
+    // at the first, the heaviest.
+    long long g = 0;
+    for (int i = s.inStart[p];; i++) {
+      assert(i < s.inStart[p + 1]);
+      if ((region >> s.inFrom[static_cast<size_t>(i)] & 1) != 0) {
+        g = s.inGain[static_cast<size_t>(i)];
         break;
       }
-    gainAt[b] = std::max(g, 0LL);
-    gainSum += gainAt[b];
+    }
+    r.gainAt[b] = std::max(g, 0LL);
+    gainSum += r.gainAt[b];
     // Clamped unless every other vertex of the region has an edge to t.
-    if (exitBest != kNone || (region & ~(f & (~f + 1)) & ~d.predMask[p]) != 0)
+    if (exitBest != kNoExit || (region & ~(bits & (~bits + 1)) & ~s.predMask[p]) != 0)
       g = std::max(g, 0LL);
-    if ((moving & f & (~f + 1)) != 0)
-      sum += g;
-    else
-      deadEnd = std::max(deadEnd, g);
+    in.add(g, (moving >> b & 1) != 0);
   }
-  if (deadEnd != kNone)
-    sum += deadEnd;
-  if (exitBest > 0)
-    sum += exitBest;
-  long long best = std::min(sum, outSum);
+  long long best = std::min(in.total(exitBest), outSum);
   if (best <= limit)
     return best;
-  PathData &m = G->paths;
-  const uint64_t steps = succ[ub] & reach;
+  const uint64_t steps = succ[uBit] & reach;
   long long caps[kMaskMax];
-  childCaps(gainSum, steps, exitBest, outSum - stepAt[ub], gainAt, caps);
+  childCaps(gainSum, steps, exitBest, outSum - r.stepAt[uBit], r.gainAt, caps);
   r.base = base;
   r.reach = reach;
   r.region = region;
-  r.self = d.bit[su];
-  r.ub = ub;
+  r.self = s.bit[su];
+  r.uBit = uBit;
   r.moving = moving;
   r.steps = steps;
-  r.depth = depth;
   r.exitBest = exitBest;
   // The assignment cover: a bound of its own, and per-vertex costs for the forest.
-  if (coverBound(m, r, limit, best, caps))
+  if (coverBound(d, r, limit, best, caps))
     return best;
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
-  best = std::min(best, lagrangeMask(m, r, limit));
+  best = std::min(best, arborescenceBoundMask(d, r, limit));
   if (best <= limit)
     return best;
-  if (limit != kNone && chainWorthTrying(m)) {
-    long long chainAt[kMaskMax];
-    best = std::min(best, chainBound(succ, reach, d.bit[su], exitAt, gainAt, chainAt));
-    if (best <= limit) {
-      m.chainCuts++;
-      return best;
-    }
-    // A child that steps to t goes on within the pieces from t's on.
-    for (uint64_t f = steps; f != 0; f &= f - 1) {
-      const int b = std::countr_zero(f);
-      caps[b] = std::min(caps[b], chainAt[b] - gainAt[b]);
-    }
-  }
-  for (uint64_t f = steps; f != 0; f &= f - 1) {
-    const int b = std::countr_zero(f);
-    m.childCap[static_cast<size_t>(mem[b])] = caps[b];
+  if (tryPieceChain(d, succ, r, limit, best, caps))
+    return best;
+  for (uint64_t bits = steps; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    d.caps.at[static_cast<size_t>(mem[b])] = caps[b];
   }
   return best;
 }
 
-}  // namespace
-
-namespace {
-
-// The children's bounds for extensionBound, as childCaps gives them for the
-// mask search, from the region and in-maxima it has just built.
+// The children's bounds for extensionBound in a larger component, from the
+// region and in-maxima it has just built.
 void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
   PathData &d = G->paths;
+  const RegionScratch &r = d.region;
   const Successors &adj = G->succ;
-  const int cu = d.comp[static_cast<size_t>(u)];
-  long long in = std::max(0LL, exitBest);
-  for (size_t i = 1; i < d.region.size(); i++) {
-    const size_t t = static_cast<size_t>(d.region[i]);
-    in += std::max(0LL, G->tab[t].wt + d.inMax[t]);
-  }
+  const int cu = d.prep.comp[static_cast<size_t>(u)];
+  auto gainOf = [&](size_t t) { return std::max(0LL, G->tab[t].wt + r.inMax[t]); };
+  long long entered = std::max(0LL, exitBest);
+  for (size_t i = 1; i < r.region.size(); i++)
+    entered += gainOf(static_cast<size_t>(r.region[i]));
   for (int k = adj.start[static_cast<size_t>(u)]; k < adj.start[static_cast<size_t>(u) + 1]; k++) {
     const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-    if (d.comp[t] == cu && d.visited[t] == 0)
-      d.childCap[t] = std::min(outRest, in - std::max(0LL, G->tab[t].wt + d.inMax[t]));
+    if (d.prep.comp[t] == cu && d.marks.visited[t] == 0)
+      d.caps.at[t] = childCapOf(entered, outRest, gainOf(t));
+  }
+}
+
+// The region of u in a larger component: u, then the vertices of its
+// component reachable from it without touching the path, marked by a new stamp.
+void markRegion(Graph G, int u) {
+  PathData &d = G->paths;
+  RegionScratch &r = d.region;
+  const Successors &adj = G->succ;
+  const int cu = d.prep.comp[static_cast<size_t>(u)];
+  if (++r.stamp == 0) {
+    std::fill(r.mark.begin(), r.mark.end(), 0u);
+    r.stamp = 1;
+  }
+  r.region.clear();
+  r.region.push_back(u);
+  r.mark[static_cast<size_t>(u)] = r.stamp;
+  for (size_t i = 0; i < r.region.size(); i++) {
+    const size_t x = static_cast<size_t>(r.region[i]);
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      if (d.prep.comp[t] == cu && d.marks.visited[t] == 0 && r.mark[t] != r.stamp) {
+        r.mark[t] = r.stamp;
+        r.inMax[t] = kNoEdge;
+        r.inCount[t] = 0;
+        r.region.push_back(static_cast<int>(t));
+      }
+    }
   }
 }
 
@@ -201,82 +282,57 @@ void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
 
 long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   PathData &d = G->paths;
-  if (d.bit[static_cast<size_t>(u)] != 0)
+  assert(d.stage >= PathStage::kStepsBuilt);
+  assert(d.marks.visited[static_cast<size_t>(u)] != 0);
+  if (d.lists.bit[static_cast<size_t>(u)] != 0)
     return extensionBoundMask(G, u, limit, endIn);
   const Successors &adj = G->succ;
-  const int cu = d.comp[static_cast<size_t>(u)];
-  if (++d.stamp == 0) {
-    std::fill(d.mark.begin(), d.mark.end(), 0u);
-    d.stamp = 1;
-  }
-  d.region.clear();
-  d.region.push_back(u);
-  d.mark[static_cast<size_t>(u)] = d.stamp;
-  for (size_t i = 0; i < d.region.size(); i++) {
-    const size_t x = static_cast<size_t>(d.region[i]);
-    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
-      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-      if (d.comp[t] == cu && d.visited[t] == 0 && d.mark[t] != d.stamp) {
-        d.mark[t] = d.stamp;
-        d.inMax[t] = kNone;
-        d.inCount[t] = 0;
-        d.region.push_back(static_cast<int>(t));
-      }
-    }
-  }
-  long long exitBest = kNone;
-  long long outSum = 0;  // u and each vertex of R take at most one step onwards
-  long long minStep = LLONG_MAX, stepU = 0;
-  for (int x : d.region) {
-    long long step = 0, gone = kNone;
+  const int cu = d.prep.comp[static_cast<size_t>(u)];
+  markRegion(G, u);
+  RegionScratch &r = d.region;
+  long long exitBest = kNoExit;
+  StepSum out;
+  long long stepU = 0;
+  for (int x : r.region) {
+    long long step = 0, gone = kNoExit;
     unsigned char moves = 0;
     for (int k = adj.start[static_cast<size_t>(x)]; k < adj.start[static_cast<size_t>(x) + 1];
          k++) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
       const long long w = adj.wt[static_cast<size_t>(k)];
-      if (d.comp[t] != cu) {
-        gone = std::max(gone, w + d.cap[t]);
+      if (d.prep.comp[t] != cu) {
+        gone = std::max(gone, w + d.values.cap[t]);
         moves = 1;
-      } else if (static_cast<int>(t) != u && d.mark[t] == d.stamp) {
-        d.inMax[t] = std::max(d.inMax[t], w);
-        d.inCount[t]++;
+      } else if (static_cast<int>(t) != u && r.mark[t] == r.stamp) {
+        r.inMax[t] = std::max(r.inMax[t], w);
+        r.inCount[t]++;
         step = std::max(step, w + G->tab[t].wt);
         moves = 1;
       }
     }
     exitBest = std::max(exitBest, gone);
     step = std::max(step, gone);
-    d.exitMax[static_cast<size_t>(x)] = gone;
-    d.moves[static_cast<size_t>(x)] = moves;
+    r.exitMax[static_cast<size_t>(x)] = gone;
+    r.moves[static_cast<size_t>(x)] = moves;
     if (x == u)
       stepU = step;
-    outSum += step;
-    minStep = std::min(minStep, step);
+    out.add(step);
   }
-  // Unless the path leaves the component, its last vertex takes no step.
-  if (exitBest == kNone)
-    outSum -= minStep;
-  const int others = static_cast<int>(d.region.size()) - 1;
-  // A vertex of R without a step onwards ends the path: of those, at most one
-  // is entered.
-  long long sum = 0, deadEnd = kNone;
-  for (size_t i = 1; i < d.region.size(); i++) {
-    const size_t t = static_cast<size_t>(d.region[i]);
-    long long g = G->tab[t].wt + d.inMax[t];
-    if (exitBest != kNone || d.inCount[t] != others)
+  const long long outSum = out.total(exitBest);
+  const int others = static_cast<int>(r.region.size()) - 1;
+  GainSum in;
+  for (size_t i = 1; i < r.region.size(); i++) {
+    const size_t t = static_cast<size_t>(r.region[i]);
+    // Every vertex of R has an edge into it from the region.
+    assert(r.inMax[t] != kNoEdge);
+    long long g = G->tab[t].wt + r.inMax[t];
+    if (exitBest != kNoExit || r.inCount[t] != others)
       g = std::max(g, 0LL);
-    if (d.moves[t] != 0)
-      sum += g;
-    else
-      deadEnd = std::max(deadEnd, g);
+    in.add(g, r.moves[t] != 0);
   }
-  if (deadEnd != kNone)
-    sum += deadEnd;
-  if (exitBest > 0)
-    sum += exitBest;
-  long long best = std::min(sum, outSum);
+  long long best = std::min(in.total(exitBest), outSum);
   if (best > limit)
-    best = std::min(best, lagrangeRegion(G, u, limit, exitBest));
+    best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
   regionChildCaps(G, u, exitBest, outSum - stepU);
   return best;
 }

@@ -1,7 +1,9 @@
 // First-path search: once the best value is known, the first path in
 // depth-first order worth exactly that value.
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "GraphInternal.h"
 
@@ -10,25 +12,20 @@ namespace graphimpl {
 namespace {
 
 // Opens a level of allPathsR for the path extended to `u` (its edges in
-// `path` before entry `curLen`, worth `curVal`), unless no extension of it can
-// reach `target`: marks u on the path, keeps the bounds found for its
-// successors and pushes its frame. Returns whether it did.
+// `path` before entry `curLen`, worth `curVal`), unless no extension of it
+// can reach `target` (see openNode), and pushes its frame. Returns whether
+// it did.
 bool openPath(Graph G, int u, int curLen, long long curVal, long long target, uint64_t endIn,
               uint64_t pathPred) {
   PathData &d = G->paths;
   const Successors &adj = G->succ;
   const size_t su = static_cast<size_t>(u);
-  if (curVal + d.ubFrom[su] - G->tab[su].wt < target)
+  const size_t lo = static_cast<size_t>(adj.start[su]);
+  const size_t base = openNode(G, u, target - curVal - 1, endIn, adj.to.data() + lo,
+                               static_cast<size_t>(adj.start[su + 1]) - lo);
+  if (base == SIZE_MAX)
     return false;
-  enter(d, su);
-  if (curVal + extensionBound(G, u, target - curVal - 1, endIn) < target) {
-    leave(d, su);
-    return false;
-  }
-  const size_t base = d.capStack.size();
-  for (int k = adj.start[su]; k < adj.start[su + 1]; k++)
-    d.capStack.push_back(d.childCap[static_cast<size_t>(adj.to[static_cast<size_t>(k)])]);
-  d.pathFrames.push_back({curVal, endIn, pathPred, base, u, adj.start[su], curLen, true});
+  d.firstPath.frames.push_back({curVal, endIn, pathPred, base, u, adj.start[su], curLen, true});
   return true;
 }
 
@@ -40,100 +37,103 @@ bool openPath(Graph G, int u, int curLen, long long curVal, long long target, ui
 // component of `u`, its last entry is that step and `next` is the vertex it
 // enters, from which the rest is the first best path from there alone;
 // otherwise `next` is -1. One frame per vertex of the path, on its own stack
-// (as in beats); `endIn` and `pathPred` as in beats.
+// (as in beats), held by index; `endIn` and `pathPred` as in beats. The name
+// keeps the convention of recursive workers, though the search no longer
+// recurses.
 // One loop over the frames, kept together.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long long target, int &next,
               uint64_t endIn, uint64_t pathPred) {
   PathData &d = G->paths;
   const Successors &adj = G->succ;
-  const size_t bottom = d.capStack.size();
+  std::vector<FirstPathSearch::Frame> &frames = d.firstPath.frames;
+  assert(frames.empty());
+  const size_t bottom = d.caps.stack.size();
   if (!openPath(G, u, curLen, curVal, target, endIn, pathPred))
     return -1;
   int found = -1;
-  while (!d.pathFrames.empty() && found < 0) {
-    PathData::PathFrame &f = d.pathFrames.back();
-    const size_t su = static_cast<size_t>(f.u);
-    if (f.k == adj.start[su + 1]) {
-      d.capStack.resize(f.capBase);
-      if (f.terminal && f.curVal == target) {
+  while (!frames.empty() && found < 0) {
+    const size_t fi = frames.size() - 1;
+    const size_t su = static_cast<size_t>(frames[fi].u);
+    if (frames[fi].k == adj.start[su + 1]) {
+      d.caps.stack.resize(frames[fi].capBase);
+      if (frames[fi].terminal && frames[fi].curVal == target) {
         next = -1;
-        found = f.curLen;
+        found = frames[fi].curLen;
         break;
       }
       leave(d, su);
-      d.pathFrames.pop_back();
+      frames.pop_back();
       continue;
     }
-    const int k = f.k++;
+    const FirstPathSearch::Frame f = frames[fi];  // a copy: openPath pushes
+    const int k = frames[fi].k++;
     const int t = adj.to[static_cast<size_t>(k)];
     const size_t st = static_cast<size_t>(t);
     const int w = adj.wt[static_cast<size_t>(k)];
-    if (d.comp[st] != d.comp[su]) {
-      f.terminal = false;
+    if (d.prep.comp[st] != d.prep.comp[su]) {
+      frames[fi].terminal = false;
       // No path beats `target`: the branch holds one worth it exactly when
       // the best from t reaches what is left.
-      const long long need = target - f.curVal - w;
-      if (f.endIn == ~uint64_t{0} && d.cap[st] >= need && beats(G, t, need - 1)) {
+      const long long left = target - f.curVal - w;
+      if (f.endIn == ~uint64_t{0} && d.values.cap[st] >= left && beats(G, t, left - 1)) {
         path[f.curLen] = EDGEcreate(f.u, t, w);
         next = t;
         found = f.curLen + 1;
       }
-    } else if (d.visited[st] == 0) {
-      f.terminal = false;
+    } else if (d.marks.visited[st] == 0) {
+      frames[fi].terminal = false;
       const long long v = f.curVal + G->tab[st].wt + w;
-      if (v + d.capStack[f.capBase + static_cast<size_t>(k - adj.start[su])] < target)
+      if (v + d.caps.stack[f.capBase + static_cast<size_t>(k - adj.start[su])] < target)
         continue;
       path[f.curLen] = EDGEcreate(f.u, t, w);
       // As in beats: worth `target` only by ending where endAfterStep says.
-      // Once the frame is opened, f is not used again.
       openPath(G, t, f.curLen + 1, v, target,
                endAfterStep(G, st, v, target - 1, f.endIn, f.pathPred),
                f.pathPred | predsOf(d, st));
     }
   }
   // Found: the path's vertices come off it, from the end back to `u`.
-  for (; !d.pathFrames.empty(); d.pathFrames.pop_back())
-    leave(d, static_cast<size_t>(d.pathFrames.back().u));
-  d.capStack.resize(bottom);
+  for (; !frames.empty(); frames.pop_back())
+    leave(d, static_cast<size_t>(frames.back().u));
+  d.caps.stack.resize(bottom);
   return found;
 }
 
 }  // namespace
 
 void longestPath(Graph G, int src, Edge *path, int &len, long long &val) {
+  assert(src >= 0 && src < G->V);
   preparePaths(G);
   PathData &d = G->paths;
   const size_t s = static_cast<size_t>(src);
   // Every path is worth more than kLowest (V * 2^32 is far below 2^62), and
   // from every vertex there is a path: an entry value below it is beaten
-  // whatever it is, and is taken as kNone, so that the differences the
+  // whatever it is, and is taken as kNoLimit, so that the differences the
   // bounds take from it cannot overflow.
-  const long long floor = val < kLowest ? kNone : val;
-  if (d.cap[s] <= floor || shapedLongestPath(G, src, path, len, val))
+  const long long floor = val < kLowest ? kNoLimit : val;
+  if (d.values.cap[s] <= floor || shapedLongestPath(G, src, path, len, val))
     return;
-  if (!d.stepsBuilt) {
+  if (d.stage == PathStage::kPrepared)
     buildSteps(G);
-    d.stepsBuilt = true;
-  }
   settleSmall(G);
   if (!beats(G, src, floor))
     return;
-  const long long top = d.best[s];
+  const long long top = d.values.best[s];
   // The first best path, one component at a time.
   int filled = 0;
-  int stage = src;
+  int from = src;
   long long target = top;
   for (;;) {
     int next = -1;
-    d.need[static_cast<size_t>(d.comp[static_cast<size_t>(stage)])] =
-        required(d, G->tab, stage, target - 1);
-    filled = allPathsR(G, stage, path, filled, G->tab[stage].wt, target, next, ~uint64_t{0},
-                       predsOf(d, static_cast<size_t>(stage)));
+    d.marks.mustVisit[static_cast<size_t>(d.prep.comp[static_cast<size_t>(from)])] =
+        mustVisit(d, G->tab, from, target - 1);
+    filled = allPathsR(G, from, path, filled, G->tab[from].wt, target, next, ~uint64_t{0},
+                       predsOf(d, static_cast<size_t>(from)));
     if (next < 0)
       break;
-    stage = next;
-    target = d.best[static_cast<size_t>(next)];
+    from = next;
+    target = d.values.best[static_cast<size_t>(next)];
   }
   len = filled;
   val = top;

@@ -12,18 +12,11 @@
 #include <vector>
 
 #include "Graph.h"
+#include "loaded_graph.h"
 #include "reference.h"
 #include "test_util.h"
 
 namespace {
-
-struct Loaded {
-  explicit Loaded(const std::string &text) : G(loadFromString(text)) {}
-  ~Loaded() { GRAPHfree(G); }
-  Loaded(const Loaded &) = delete;
-  Loaded &operator=(const Loaded &) = delete;
-  Graph G;
-};
 
 struct Found {
   int len;

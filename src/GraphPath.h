@@ -1,0 +1,497 @@
+// Private map of the path search (GRAPHlongestPath): its tuning, the state
+// each part owns, and one section per part naming the file that holds it,
+// with the contract of each function the other parts call. Included through
+// GraphInternal.h, whose `graph` record holds a PathData.
+//
+// The search keeps exactly the path that the plain enumeration of every
+// maximal simple path would keep (depth first, successors by increasing
+// index, the first strictly best one), but skips what cannot matter:
+//  - A path that leaves a strongly connected component never returns to it,
+//    and nothing reachable from the vertex t it enters lies on the path. So
+//    everything after t is a maximal path from t alone, explored in the same
+//    order whatever came before: the value of the best one, best[t], is
+//    computed once per graph and stands for the whole branch.
+//  - Inside a component, a branch is cut when a bound on what any extension
+//    could still add shows it cannot reach the value it has to reach.
+//  - The best value is found first (the value search, children in order of
+//    promise), then the first path in depth-first order worth exactly that
+//    value (the first-path search); of a branch that can hold such a path,
+//    the first one is the path the enumeration keeps.
+//
+// Words used for the techniques, here and in README.md: the extension sums
+// (GraphBoundSums.cpp), the assignment cover and its forest of single ways
+// in (GraphBoundCover.cpp), the piece chain (GraphBoundChain.cpp: the chain
+// of strongly connected pieces of what the path can still reach), the
+// arborescence bound (GraphBoundLagrange.cpp, over GraphArborescence.cpp),
+// and the component chain (ubFrom: the static bound along the chain of
+// components, GraphPathPrep.cpp).
+//
+// Failure: functions that allocate throw std::bad_alloc when memory runs out.
+#ifndef GRAPHREPORT_GRAPH_PATH_H_
+#define GRAPHREPORT_GRAPH_PATH_H_
+
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Graph.h"
+
+namespace graphimpl {
+
+struct Vertex;
+struct Successors;
+
+// Values that stand for "none", all below every value the search compares
+// with them, so that a maximum over them and real values takes the real one.
+constexpr long long kNoLimit = LLONG_MIN;    // a limit below every bound: never cut
+constexpr long long kNoExit = LLONG_MIN;     // no step leaves the component from there
+constexpr long long kNoEdge = LLONG_MIN;     // no edge enters the vertex
+constexpr long long kLowest = -(1LL << 62);  // below the value of every path
+constexpr int kMaskMax = 64;  // largest component searched with bit masks: bits in a word
+
+// ---------------------------------------------------------------------------
+// Tuning: every number that sets how hard the search tries, in one place.
+// None of them changes what is found, only how soon a branch is cut.
+
+// How the "try while it cuts" gates decide (see Throttle). kMeasured is the
+// program's; the others let a test reach every bound at every node, or none.
+enum class GateMode { kMeasured, kAlwaysOn, kAlwaysOff };
+
+// The rule of one "try while it cuts" gate: a bound is tried for its first
+// `warmup` tries, then while at least one try in `rate` cuts, otherwise at
+// every `sample`-th chance, so that its rate stays known. With `perChance`
+// the count the rate and the sample read is of every chance, tried or not;
+// otherwise it is of the tries, and the sample counts the refused chances.
+struct GateRule {
+  long long warmup, rate, sample;
+  bool perChance;
+};
+
+struct PathTuning {
+  // Components of at most this many vertices whose successor components are
+  // settled get their best values sinks first, before any search, so that a
+  // long chain of small components needs no searches nested as deep as the
+  // chain (27363a1). No measurement of the size itself is recorded.
+  static constexpr int kSettleLargest = 8;
+
+  // Assignment cover, with its forest: one gate per band of how far the
+  // cheaper bounds missed the cut, kCoverBands bands of 1/kCoverBands of
+  // their bound, the last taking all the larger misses. Dense graphs, where
+  // each vertex reaches all the others, pay less for covers that seldom cut
+  // (6082e25); the band count and the warm-up have no recorded measurement.
+  static constexpr int kCoverBands = 16;
+  static constexpr GateRule kCoverGate{64, 8, 16, false};
+  // The cover's first price of a vertex is kCoverShareNum / 2^kCoverShareShift
+  // of its best step: of the shares tried, three quarters cut most in the
+  // benchmark families once the forest fold uses the prices (f289304).
+  static constexpr long long kCoverShareNum = 3;
+  static constexpr int kCoverShareShift = 2;
+
+  // Piece chain: on while it cuts at one node in six it is tried at; the
+  // rate and warm-up have no recorded measurement.
+  static constexpr GateRule kPieceGate{64, 6, 16, true};
+
+  // Arborescence bound: on while one try in eight cuts, otherwise at every
+  // sixteenth chance, so that regions where it seldom cuts pay little for it
+  // (fbf97cf). Weights are scaled by kArbScale so that the prices move in
+  // small integer steps (1/64 units, 62aa5e4), kArbRounds rounds of price
+  // steps a node, the prices carried to the next node (62aa5e4: 10 rounds;
+  // d87cc88 had 5, and took sparse 56 from 11.5 s to 0.06 s), on regions of
+  // at most kArbLargest vertices (c0c2956: sparse 76-90 in 0.08-1.0 s).
+  // No comparison of other scales or region sizes is recorded.
+  // Weights or limits beyond kArbRange are left to the other bounds, so that
+  // the scaled sums, with prices at most kArbCap, stay in range.
+  static constexpr GateRule kArbGate{64, 8, 16, false};
+  static constexpr long long kArbScale = 64;
+  static constexpr int kArbRounds = 10;
+  static constexpr size_t kArbLargest = 1024;
+  static constexpr long long kArbRange = 1LL << 40;
+  static constexpr long long kArbCap = kArbRange * kArbScale;  // largest price and price step
+};
+
+// The gates' mode; only tests set it to anything but kMeasured.
+struct GateModes {
+  GateMode cover = GateMode::kMeasured;
+  GateMode pieces = GateMode::kMeasured;
+  GateMode arborescence = GateMode::kMeasured;
+};
+inline GateModes gateModes;
+
+// The counters of one "try while it cuts" gate, since the graph last changed.
+class Throttle {
+ public:
+  // Whether to try the bound at this chance, by `rule` under `mode`; counts
+  // the chance or the try as the rule says (under a forced mode, nothing).
+  bool admit(const GateRule &rule, GateMode mode) {
+    if (mode != GateMode::kMeasured)
+      return mode == GateMode::kAlwaysOn;
+    if (rule.perChance) {
+      const long long n = tries_++;  // here every chance counts as a try
+      return n < rule.warmup || rule.rate * cuts_ >= n || n % rule.sample == 0;
+    }
+    const long long n = tries_;
+    if (n < rule.warmup || rule.rate * cuts_ >= n || refused_++ % rule.sample == 0) {
+      tries_++;
+      return true;
+    }
+    return false;
+  }
+  // Counts a try that cut.
+  void cut() { cuts_++; }
+
+ private:
+  long long tries_ = 0, cuts_ = 0, refused_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// State, one record per part. Stages build on one another; the store calls
+// pathsChanged when the edges change, which sends the search back to the
+// first.
+enum class PathStage {
+  kNothing,     // nothing built for the current edges
+  kPrepared,    // PathPrep built; PathValues, the visited marks, RegionScratch reset (preparePaths)
+  kStepsBuilt,  // StepLists and the search's scratch built (buildSteps)
+  kSettled,     // the small components' values settled (settleSmall)
+};
+
+// Components and static bounds (preparePaths).
+struct PathPrep {
+  std::vector<int> first, members;  // vertices by component: members[first[c]..first[c+1])
+  std::vector<int> comp;            // component id; sinks first
+  std::vector<long long> gain;      // largest positive gain of entering each vertex
+  std::vector<long long> ubFrom;    // component chain: bound on any maximal path from each vertex
+};
+
+// What is known of the best maximal path from each vertex alone (preparePaths
+// resets it, the value search fills it).
+struct PathValues {
+  std::vector<long long> best;       // value of the best maximal path from each vertex
+  std::vector<unsigned char> known;  // `best` is computed
+  std::vector<long long> cap;        // known bound on `best`: ubFrom, or lower
+};
+
+// Per vertex, fixed for the graph (buildSteps): its successors in its own
+// component by promise (weight of the step plus that of the vertex entered,
+// highest first, then by index), and its edges out of the component by index.
+// Components of at most kMaskMax vertices also get bit masks over their
+// members (bit i: members[first[c] + i]): each vertex's own bit (0 in a
+// larger component) and the bit of each step's end (stepBit, beside stepTo).
+// The bounds read the rest by position in `members`, so that a bit b of
+// component c is entry first[c] + b: each vertex's successors and
+// predecessors in the component, its weight, and the edges into it from the
+// component, heaviest first (the bit each comes from, its weight).
+struct StepLists {
+  std::vector<int> stepStart, stepTo;
+  std::vector<long long> stepGain;
+  std::vector<int> exitStart, exitTo, exitW;
+  std::vector<uint64_t> bit, succMask, predMask;
+  std::vector<unsigned char> stepBit;
+  std::vector<long long> wtAt;
+  std::vector<int> inStart;
+  std::vector<unsigned char> inFrom;  // bit of the edge's start
+  std::vector<int> inW;
+  std::vector<long long> inGain;  // beside inW: the edge's weight plus that of the vertex it enters
+  std::vector<size_t> pos;        // each vertex's position in `members`
+};
+
+// The current path of a search (enter, leave), and per component the
+// vertices the search's path must still visit (see mustVisit).
+struct PathMarks {
+  std::vector<unsigned char> visited;
+  std::vector<uint64_t> onPath;     // per mask component: the path's vertices
+  std::vector<uint64_t> mustVisit;  // per mask component
+};
+
+// Scratch of the extension sums of a larger component: its region, u first,
+// marked by `stamp`, with what the sums find for each region vertex.
+struct RegionScratch {
+  std::vector<unsigned> mark;  // region membership, by `stamp`
+  unsigned stamp = 0;
+  std::vector<long long> inMax;      // largest edge into each region vertex
+  std::vector<long long> exitMax;    // best step out of the component from each region vertex
+  std::vector<int> inCount;          // edges into each region vertex
+  std::vector<unsigned char> moves;  // a region vertex has a step onwards
+  std::vector<int> region;           // vertices of the current region
+};
+
+// Set by each bound that does not cut: for each successor t of the path's
+// end in the region, a bound on what the path extended by that step can add
+// after it (see childCaps). The searches keep those of each level on
+// `stack` while they explore the children.
+struct ChildCaps {
+  std::vector<long long> at, stack;
+};
+
+// Scratch of maxArborescence, kept between calls so that its vectors keep
+// their room: the edges of each level of contraction, level 0 being the
+// caller's graph.
+struct Arborescence {
+  struct Edge {
+    long long w;
+    int from, to;
+    // Read through the levels' vectors, which cppcheck does not follow.
+    // cppcheck-suppress unusedStructMember
+    int back;  // the edge of the level below it stands for
+  };
+  struct Level {
+    std::vector<Edge> edges;
+    std::vector<int> in, comp;
+    int cycles = 0;                // nodes in a cycle have the lowest comp ids: 0 .. cycles - 1
+    std::vector<long long> rootW;  // the edge from the root into each node
+    std::vector<int> rootArg;      // the node of the level below it stands for
+    int n = 0, root = 0;
+  };
+  std::vector<Level> levels;
+  std::vector<long long> w;  // the heaviest edge into each node of the current level
+  std::vector<int> mark;     // the walk that first met each node
+  std::vector<int> pick;     // the result: the edge of levels[0] into each node, -1 for the root's
+  std::vector<int> next;     // pick of the level below, while expanding
+};
+
+// Of the arborescence bound: its prices, by position in `members`, kept from
+// one node to the next, the priced graph's steps and nodes, and the scratch
+// of its arborescences.
+struct ArbBoundScratch {
+  std::vector<long long> lam, mu;
+  Arborescence arb;
+  struct Step {
+    long long g;  // scaled worth of the step
+    int from, to;
+  };
+  std::vector<Step> steps;
+  std::vector<int> out, in, node, slot;
+};
+
+// The gates of the costlier bounds.
+struct PathThrottles {
+  Throttle pieces, arborescence;
+  std::array<Throttle, PathTuning::kCoverBands> cover;  // by band of the miss (see coverBand)
+};
+
+// The value search's own stacks (see beats): the steps onwards of the
+// vertices on its path, each level's after its parent's; a frame per vertex
+// of the path; and an entry per search, each nested in the one below through
+// a step out of its component.
+struct ValueSearch {
+  // A step onwards: the vertex entered, what the path is then worth, the
+  // bound for it, and where the path must then end (see endAfterStep).
+  struct Step {
+    int to;
+    long long val, reach;
+    uint64_t endIn;
+  };
+  static constexpr size_t kExits = SIZE_MAX;  // Frame::i while the exits are tried
+  struct Frame {
+    long long curVal;
+    uint64_t endIn, pathPred;
+    size_t capBase;     // the children's bounds in ChildCaps::stack, until the steps are collected
+    size_t lo, end, i;  // the steps in `steps`, and the next one to try (kExits: none yet)
+    int u, k;           // the path's end, and its next exit edge to try
+    bool terminal;
+  };
+  struct Search {
+    long long floor, best;
+    // Read through searches.back(), which cppcheck does not follow.
+    // cppcheck-suppress unusedStructMember
+    size_t frames;  // the frames below this search's first
+    int t;
+  };
+  std::vector<Step> steps;
+  std::vector<Frame> frames;
+  std::vector<Search> searches;
+};
+
+// The first-path search's own stack (see allPathsR): a frame per vertex of
+// the path.
+struct FirstPathSearch {
+  struct Frame {
+    long long curVal;
+    uint64_t endIn, pathPred;
+    size_t capBase;    // the successors' bounds in ChildCaps::stack
+    int u, k, curLen;  // the path's end, its next successor edge to try, the path's edges
+    bool terminal;
+  };
+  std::vector<Frame> frames;
+};
+
+struct PathData {
+  PathStage stage = PathStage::kNothing;
+  PathPrep prep;
+  PathValues values;
+  StepLists lists;
+  PathMarks marks;
+  RegionScratch region;
+  ChildCaps caps;
+  ArbBoundScratch arbBound;
+  PathThrottles throttles;
+  ValueSearch valueSearch;
+  FirstPathSearch firstPath;
+};
+
+// The edges changed: everything the search built is out of date.
+inline void pathsChanged(PathData &d) {
+  d.stage = PathStage::kNothing;
+}
+
+// ---------------------------------------------------------------------------
+// Path preparation (GraphPathPrep.cpp): components, static bounds, steps.
+
+// Strongly connected components of the V vertices of `adj` into `comp`;
+// returns their count. Ids follow the order in which components complete,
+// so an edge between two components always leads to a lower id.
+int components(int V, const Successors &adj, std::vector<int> &comp);
+
+// When the stage is kNothing, builds PathPrep, resets PathValues, the
+// visited marks and RegionScratch, and moves the stage to kPrepared; else
+// does nothing.
+void preparePaths(Graph G);
+
+// Builds StepLists, the masks and the searches' scratch, resets the
+// throttles, and moves the stage to kStepsBuilt. REQUIRES: stage kPrepared.
+void buildSteps(Graph G);
+
+// Marks `u` on or off the current path.
+inline void enter(PathData &d, size_t u) {
+  d.marks.visited[u] = 1;
+  d.marks.onPath[static_cast<size_t>(d.prep.comp[u])] |= d.lists.bit[u];
+}
+
+inline void leave(PathData &d, size_t u) {
+  d.marks.visited[u] = 0;
+  d.marks.onPath[static_cast<size_t>(d.prep.comp[u])] &= ~d.lists.bit[u];
+}
+
+// ---------------------------------------------------------------------------
+// Extension sums (GraphBoundSums.cpp): the cheap bounds every node tries.
+
+// A bound on what any extension of the current path, which ends at the
+// visited vertex `u`, can still add to its value. Within u's component the
+// extension can only enter vertices of the region R reachable from u without
+// touching the path, each through an edge from u or from R; it may then leave
+// the component once, by an edge x -> y from u or R, and go on as a maximal
+// path from y, worth at most cap[y]. When no edge leaves the component from u
+// or R, the path must end in R or at u, so a vertex of R that is a successor
+// of all the others and of u will be entered: its gain counts even when
+// negative. The smaller of two sums is returned: the gains of the vertices
+// entered, or the best step onwards of each vertex that may take one. The
+// caller cuts the branch when the bound is at most `limit` (kNoLimit: never);
+// the costlier bounds are tried, as their gates let them, only while the
+// bound is above it. Unless the result is at most `limit`, leaves in
+// ChildCaps::at, for each successor t of u in R, a bound on what the path
+// extended to t can add after t. A path that must end in `endIn` (bits of
+// u's mask component) never leaves the component.
+// REQUIRES: stage at least kStepsBuilt; u on the path (enter).
+long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint64_t{0});
+
+// The region of a node of the mask search, as extensionBound builds it for
+// the costlier bounds: u is bit `uBit` (`self`), R the bits of `reach`.
+struct MaskRegion {
+  size_t base;                 // position of the component's first member in `members`
+  uint64_t reach, region;      // R, and R with u
+  uint64_t self;               // u's bit
+  int uBit;                    // u's bit index
+  uint64_t moving;             // region vertices with a step onwards
+  uint64_t steps;              // u's successors in R
+  uint64_t layers[kMaskMax];   // R by distance from u
+  int depth;                   // layers in use
+  long long exitBest;          // best step out of the component, kNoExit if none
+  long long exitAt[kMaskMax];  // best step out of the component, by bit (kNoExit if none)
+  long long gainAt[kMaskMax];  // largest positive gain of entering, by bit
+  long long stepAt[kMaskMax];  // best step onwards, at least 0, by bit
+};
+
+// ---------------------------------------------------------------------------
+// Assignment cover (GraphBoundCover.cpp), for the mask search.
+
+// Tries the assignment cover and the forest over its costs, when their gate
+// lets them, on the region `r` whose cheaper bounds came to `best`, above
+// `limit`. Lowers `best` and, for each step of u, caps[b]. Returns true when
+// best is then at most `limit` (the node is cut).
+bool coverBound(PathData &d, const MaskRegion &r, long long limit, long long &best,
+                long long *caps);
+
+// ---------------------------------------------------------------------------
+// Piece chain (GraphBoundChain.cpp), for the mask search.
+
+// The vertices the extension enters lie in R, and once it leaves a strongly
+// connected piece of the subgraph on R it never returns there. So it passes
+// the pieces along one chain of their condensation, entering each vertex at
+// most once (gainAt, by bit) and leaving the component at most once, at the
+// end (exitAt, by bit, kNoExit if no edge leaves from there). For each
+// successor of u in the region, chainAt receives the value of the best chain
+// from its piece (its own gain included). REQUIRES: `self` one bit, not in
+// `reach`.
+long long pieceChainBound(const uint64_t *succ, uint64_t reach, uint64_t self,
+                          const long long *exitAt, const long long *gainAt, long long *chainAt);
+
+// ---------------------------------------------------------------------------
+// Arborescence (GraphArborescence.cpp): knows nothing of paths.
+
+// The weight of a maximum-weight spanning arborescence rooted at node 0 over
+// nodes 0 .. n - 1, where every node also has an edge from node 0 worth 0,
+// besides the edges in a.levels[0].edges. a.pick receives, for each node but
+// the root, the edge of levels[0] into it, or -1 for the edge from the root.
+// REQUIRES: n >= 1, a.levels.size() >= 1, every edge's ends below n and no
+// edge into node 0.
+long long maxArborescence(Arborescence &a, int n);
+
+// ---------------------------------------------------------------------------
+// Arborescence bound (GraphBoundLagrange.cpp), for both kinds of component.
+
+// The bound for the mask search's region `r` against `limit`; LLONG_MAX when
+// it is not tried (its gate, or weights beyond PathTuning::kArbRange).
+long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limit);
+
+// The bound for a larger component: u and R are RegionScratch::region,
+// marked by the current stamp, with the steps out in exitMax; LLONG_MAX when
+// not tried (as above, and regions of more than PathTuning::kArbLargest
+// vertices).
+long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exitBest);
+
+// ---------------------------------------------------------------------------
+// Value search (GraphValueSearch.cpp).
+
+// True when the best maximal path from `t` alone is worth more than `floor`
+// (kNoLimit: any); its value is then in PathValues::best[t].
+// REQUIRES: stage at least kStepsBuilt.
+bool beats(Graph G, int t, long long floor);
+
+// Settles the best value of every small component whose successors are
+// settled (see GraphValueSearch.cpp) and moves the stage to kSettled.
+// REQUIRES: stage at least kStepsBuilt.
+void settleSmall(Graph G);
+
+// The vertices of t's component that any maximal path from t worth more than
+// `floor` must visit, as bits (0 outside the mask search).
+uint64_t mustVisit(const PathData &d, const Vertex *tab, int t, long long floor);
+
+// The predecessors of v in its component, as bits (0 outside the mask search).
+uint64_t predsOf(const PathData &d, size_t v);
+
+// Where a path must end to be worth more than `floor` after its part A
+// (predecessors `pathPred`) steps to t, being worth `v` then; ~0 for anywhere.
+uint64_t endAfterStep(Graph G, size_t t, long long v, long long floor, uint64_t endIn,
+                      uint64_t pathPred);
+
+// Enters `u` on the path unless the component chain or the
+// extension bound shows that no extension adds more than `limit`; then
+// pushes on ChildCaps::stack the bound found for each successor in
+// to[0 .. count), and returns the base of what it pushed. Returns SIZE_MAX,
+// leaving u off the path, when the branch is cut. Shared by both searches.
+size_t openNode(Graph G, int u, long long limit, uint64_t endIn, const int *to, size_t count);
+
+// ---------------------------------------------------------------------------
+// First-path search (GraphFirstPath.cpp).
+
+// The search behind GRAPHlongestPath: when some maximal path from `src` is
+// worth more than `val`, sets `val` to the best value, `len` to its number of
+// edges and fills path[0 .. len) with the first such path in depth-first
+// order; otherwise leaves all three alone. REQUIRES: `path` has room for
+// min(E, V) + 1 edges.
+void longestPath(Graph G, int src, Edge *path, int &len, long long &val);
+
+}  // namespace graphimpl
+
+#endif  // GRAPHREPORT_GRAPH_PATH_H_

@@ -1,0 +1,212 @@
+// The path search's bounds, reached through its private map: each bound,
+// with its gate forced on, is at least the best extension a plain
+// enumeration finds, and so are the bounds it leaves for the children; the
+// whole report is the reference's with every gate always on and always off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "GraphInternal.h"
+#include "loaded_graph.h"
+#include "reference.h"
+#include "test_util.h"
+
+namespace {
+
+using graphimpl::GateMode;
+using graphimpl::GateModes;
+
+// Sets the gates' modes for the life of the guard.
+struct GatesForced {
+  explicit GatesForced(GateModes modes) { graphimpl::gateModes = modes; }
+  ~GatesForced() { graphimpl::gateModes = GateModes{}; }
+  GatesForced(const GatesForced &) = delete;
+  GatesForced &operator=(const GatesForced &) = delete;
+};
+
+// The most any maximal extension of the path marked in `onPath`, which ends
+// at u, adds to its value: every vertex entered and edge taken, to the end.
+long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
+  long long best = LLONG_MIN;
+  bool terminal = true;
+  for (int t = 0; t < m.V(); t++) {
+    const int w = m.madj[static_cast<size_t>(u)][static_cast<size_t>(t)];
+    if (w == 0 || onPath[static_cast<size_t>(t)])
+      continue;
+    terminal = false;
+    onPath[static_cast<size_t>(t)] = true;
+    best = std::max(best, w + m.weights[static_cast<size_t>(t)] + bestExtension(m, t, onPath));
+    onPath[static_cast<size_t>(t)] = false;
+  }
+  return terminal ? 0 : best;
+}
+
+// The gate settings each bound is checked under: each costlier bound alone
+// over the sums, all of them, and the sums alone.
+std::vector<GateModes> gateSettings() {
+  const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff;
+  return {{on, off, off}, {off, on, off}, {off, off, on}, {on, on, on}, {off, off, off}};
+}
+
+// For random partial paths inside one component of `m` (a start, then steps
+// to unvisited successors in the component), checks extensionBound and its
+// children's bounds against bestExtension under every gate setting, at
+// limits just below the exact value and further below it.
+void expectBoundsHold(const ref::Model &m, std::mt19937 &rng, int paths) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (const GateModes &modes : gateSettings()) {
+    GatesForced forced(modes);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    graphimpl::preparePaths(g.G);
+    graphimpl::buildSteps(g.G);
+    graphimpl::PathData &d = g.G->paths;
+    for (int round = 0; round < paths; round++) {
+      const int start = pick(0, m.V() - 1);
+      std::vector<int> path{start};
+      std::vector<bool> onPath(static_cast<size_t>(m.V()), false);
+      onPath[static_cast<size_t>(start)] = true;
+      for (int len = pick(0, 6); len > 0; len--) {
+        std::vector<int> next;
+        for (int t = 0; t < m.V(); t++)
+          if (m.madj[static_cast<size_t>(path.back())][static_cast<size_t>(t)] != 0 &&
+              !onPath[static_cast<size_t>(t)] &&
+              d.prep.comp[static_cast<size_t>(t)] == d.prep.comp[static_cast<size_t>(start)])
+            next.push_back(t);
+        if (next.empty())
+          break;
+        path.push_back(next[static_cast<size_t>(pick(0, static_cast<int>(next.size()) - 1))]);
+        onPath[static_cast<size_t>(path.back())] = true;
+      }
+      const int u = path.back();
+      const long long exact = bestExtension(m, u, onPath);
+      // What each child (a step to t within the component) can add after t.
+      std::vector<long long> childExact(static_cast<size_t>(m.V()), LLONG_MIN);
+      for (int t = 0; t < m.V(); t++)
+        if (m.madj[static_cast<size_t>(u)][static_cast<size_t>(t)] != 0 &&
+            !onPath[static_cast<size_t>(t)] &&
+            d.prep.comp[static_cast<size_t>(t)] == d.prep.comp[static_cast<size_t>(u)]) {
+          onPath[static_cast<size_t>(t)] = true;
+          childExact[static_cast<size_t>(t)] = bestExtension(m, t, onPath);
+          onPath[static_cast<size_t>(t)] = false;
+        }
+      for (int x : path)
+        graphimpl::enter(d, static_cast<size_t>(x));
+      for (long long limit : {exact - 1, exact - 2, exact - 7, exact / 2 - 1}) {
+        if (limit >= exact)
+          continue;
+        const long long bound = graphimpl::extensionBound(g.G, u, limit);
+        ASSERT_GT(bound, limit) << m.text() << "path ending at " << u << ", exact " << exact;
+        if (limit == exact - 1) {
+          ASSERT_GE(bound, exact) << m.text() << "path ending at " << u;
+        }
+        for (int t = 0; t < m.V(); t++) {
+          if (childExact[static_cast<size_t>(t)] != LLONG_MIN) {
+            ASSERT_GE(d.caps.at[static_cast<size_t>(t)], childExact[static_cast<size_t>(t)])
+                << m.text() << "path ending at " << u << ", child " << t << ", limit " << limit;
+          }
+        }
+      }
+      for (int x : path)
+        graphimpl::leave(d, static_cast<size_t>(x));
+    }
+  }
+}
+
+// A cycle of n vertices with `chords` extra edges and a few edges out to a
+// tail, so that its component is beyond the mask search yet has few paths.
+ref::Model chordedCycle(std::mt19937 &rng, int n, int chords) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ref::Model m;
+  const int tail = 3;
+  for (int i = 0; i < n + tail; i++) {
+    m.names.push_back(std::string(1, 'v').append(std::to_string(i)));
+    m.weights.push_back(pick(-5, 9));
+  }
+  auto edge = [&](int a, int b) {
+    m.records.push_back({m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)],
+                         pick(0, 1) == 0 ? pick(1, 9) : -pick(1, 9)});
+  };
+  for (int i = 0; i < n; i++)
+    edge(i, (i + 1) % n);
+  for (int c = 0; c < chords; c++)
+    edge(pick(0, n - 1), pick(0, n - 1));
+  for (int i = 0; i < tail; i++)
+    edge(pick(0, n - 1), n + i);
+  for (int i = 0; i + 1 < tail; i++)
+    edge(n + i, n + i + 1);
+  m.rebuild();
+  return m;
+}
+
+}  // namespace
+
+// Mask components: random graphs of up to 9 vertices, both weight signs.
+TEST(ExtensionBound, AtLeastBestExtensionWithEachGateForced) {
+  std::mt19937 rng(2718);
+  for (int round = 0; round < 300; round++) {
+    ref::RandomShape shape;
+    shape.maxV = 9;
+    shape.negativeBias = (round % 4) * 0.25;
+    shape.maxRecordsPerVertex = 2 + round % 4;
+    const ref::Model m = ref::randomModel(rng, shape);
+    if (m.V() == 0)
+      continue;
+    expectBoundsHold(m, rng, 6);
+  }
+}
+
+// Components beyond the mask search (the marked-region sums and the
+// arborescence bound over them).
+TEST(ExtensionBound, AtLeastBestExtensionInLargerComponents) {
+  std::mt19937 rng(31415);
+  for (int round = 0; round < 6; round++)
+    expectBoundsHold(chordedCycle(rng, 66 + round, 2 + round % 3), rng, 8);
+}
+
+// The whole search with every gate always on and always off: each start
+// vertex, against the literal search.
+TEST(LongestPath, MatchesReferenceWithGatesForced) {
+  const GateMode modes[] = {GateMode::kAlwaysOn, GateMode::kAlwaysOff};
+  for (GateMode mode : modes) {
+    GatesForced forced({mode, mode, mode});
+    std::mt19937 rng(mode == GateMode::kAlwaysOn ? 11 : 12);
+    for (int round = 0; round < 240; round++) {
+      ref::Model m;
+      if (round % 2 == 0) {
+        ref::RandomShape shape;
+        shape.maxV = 10;
+        shape.negativeBias = (round % 8) * 0.125;
+        m = ref::randomModel(rng, shape);
+      } else {
+        const ref::Family families[] = {ref::Family::kComplete, ref::Family::kSparse,
+                                        ref::Family::kPositive};
+        const ref::Family family = families[round / 2 % 3];
+        m = ref::familyModel(rng, family, family == ref::Family::kComplete ? 6 : 12);
+      }
+      Loaded g(m.text());
+      ASSERT_NE(g.G, nullptr);
+      for (int v = 0; v < m.V(); v++)
+        for (long long entry : {0LL, LLONG_MIN}) {
+          const ref::PathResult want = ref::longestPath(m, v, entry);
+          int len = -7;
+          long long val = entry;
+          Edge *p = GRAPHlongestPath(g.G, v, len, val);
+          std::vector<int> vertices;
+          if (val != entry) {
+            vertices.push_back(v);
+            for (int i = 0; i < len; i++)
+              vertices.push_back(p[i].w);
+          }
+          std::free(p);
+          ASSERT_EQ(val, want.val) << m.text() << "from " << v;
+          ASSERT_EQ(vertices, want.vertices) << m.text() << "from " << v;
+        }
+    }
+  }
+}

@@ -1,0 +1,130 @@
+// The loader's scanner: its fast record path (readRecord) against its byte
+// path (readName, readInt) on random blocks that cross its block boundary.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "GraphScanner.h"
+
+namespace {
+
+using graphimpl::kNameMax;
+using graphimpl::Scanner;
+
+// One record as read: both names, the first one's length, the weight and
+// how the weight read.
+struct Record {
+  std::string name1, name2;
+  size_t length1 = 0;
+  int wt = 0;
+  Scanner::Num num = Scanner::Num::kMissing;
+  bool complete = false;  // both names were there
+  bool operator==(const Record &) const = default;
+};
+
+// Reads one record by the byte path alone.
+Record byBytes(Scanner &s) {
+  Record r;
+  char n1[kNameMax + 1], n2[kNameMax + 1];
+  size_t l2 = 0;
+  if (!s.readName(n1, r.length1))
+    return r;
+  r.name1 = n1;
+  if (!s.readName(n2, l2))
+    return r;
+  r.name2 = n2;
+  r.complete = true;
+  r.num = s.readInt(r.wt);
+  if (r.num != Scanner::Num::kOk)
+    r.wt = 0;
+  return r;
+}
+
+// Random text of edge-like records: names of 1 to 23 bytes, now and then a
+// control, NUL or high byte; weights of up to 11 digits with or without a
+// sign, now and then glued to what follows or missing; any white space.
+std::string randomRecords(std::mt19937 &rng, size_t bytes) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const char spaces[] = {' ', '\t', '\n', '\r', '\v', '\f'};
+  auto space = [&](std::string &s) {
+    for (int i = pick(1, pick(0, 9) == 0 ? 4 : 1); i > 0; i--)
+      s.push_back(spaces[pick(0, pick(0, 4) == 0 ? 5 : 0)]);
+  };
+  auto name = [&](std::string &s) {
+    const int len = pick(0, 5) == 0 ? pick(17, 23) : pick(1, 12);
+    for (int i = 0; i < len; i++) {
+      const int kind = pick(0, 60);
+      s.push_back(kind == 0   ? '\0'
+                  : kind == 1 ? '\x01'
+                  : kind == 2 ? '\xc3'
+                              : static_cast<char>(pick(33, 126)));
+    }
+  };
+  std::string s;
+  while (s.size() < bytes) {
+    name(s);
+    space(s);
+    name(s);
+    space(s);
+    const int kind = pick(0, 30);
+    if (kind == 0) {
+      s.push_back('x');  // no number
+    } else {
+      const int sign = pick(0, 4);
+      if (sign < 2)
+        s.push_back(sign == 0 ? '-' : '+');
+      const int digits = kind == 1 ? pick(8, 11) : pick(1, 7);
+      for (int i = 0; i < digits; i++)
+        s.push_back(static_cast<char>('0' + pick(0, 9)));
+      if (kind == 2)
+        s.push_back('C');  // glued to the next token
+    }
+    space(s);
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(Scanner, RecordPathMatchesBytePath) {
+  std::mt19937 rng(1234);
+  long long fast = 0;
+  for (int round = 0; round < 12; round++) {
+    // A count first, as in a graph file: readRecord reads only from a block
+    // the byte path has loaded.
+    std::string text = "7\n" + randomRecords(rng, round < 4 ? 600 : 150000);  // 64 KiB blocks
+    FILE *fa = fmemopen(text.data(), text.size(), "r");
+    FILE *fb = fmemopen(text.data(), text.size(), "r");
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
+    Scanner a(fa), b(fb);
+    int count = 0;
+    ASSERT_EQ(a.readInt(count), Scanner::Num::kOk);
+    ASSERT_EQ(b.readInt(count), Scanner::Num::kOk);
+    for (int i = 0;; i++) {
+      Record ra;
+      char n1[kNameMax + 1], n2[kNameMax + 1];
+      if (a.readRecord(n1, ra.length1, n2, ra.wt)) {
+        fast++;
+        ra.name1 = n1;
+        ra.name2 = n2;
+        ra.num = Scanner::Num::kOk;
+        ra.complete = true;
+      } else {
+        ra = byBytes(a);
+      }
+      const Record rb = byBytes(b);
+      ASSERT_EQ(ra, rb) << "record " << i << " of round " << round << ": " << ra.name1 << " "
+                        << ra.name2 << " " << ra.wt << " / " << rb.name1 << " " << rb.name2 << " "
+                        << rb.wt;
+      if (!rb.complete)
+        break;
+    }
+    EXPECT_FALSE(a.failed());
+    std::fclose(fa);
+    std::fclose(fb);
+  }
+  EXPECT_GT(fast, 10000);  // the fast path did take most records
+}
