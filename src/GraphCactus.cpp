@@ -14,16 +14,16 @@ namespace graphimpl {
 
 namespace {
 
-constexpr long long kNone = LLONG_MIN;  // no arc, no way out: below every path value
+constexpr long long kNoWay = LLONG_MIN;  // no arc, no way out: below every path value
 
 size_t at(int i) {
   return static_cast<size_t>(i);
 }
 
 // The value of taking an arc of weight `wt` into a vertex of weight `w`,
-// with `rest` the best way on from there (kNone: the path ends there).
+// with `rest` the best way on from there (kNoWay: the path ends there).
 long long arcValue(int wt, int w, long long rest) {
-  return static_cast<long long>(wt) + w + (rest == kNone ? 0 : rest);
+  return static_cast<long long>(wt) + w + (rest == kNoWay ? 0 : rest);
 }
 
 // The blocks from a depth-first search of the undirected graph. Each edge
@@ -95,7 +95,7 @@ bool decompose(const SuccessorView &g, const Neighbours &n, Blocks &b) {
 // One cycle, travelled one way round: position k (taken modulo L) is the
 // cycle's k-th vertex that way from its first; arc(k) goes from position k
 // to k + 1 (-1 where there is none); exit(k) is the best value of leaving
-// the cycle at position k (kNone: no arc out of the cycle there).
+// the cycle at position k (kNoWay: no arc out of the cycle there).
 struct CycleWay {
   const SuccessorView *g;
   const int *v, *next, *prev;
@@ -120,9 +120,9 @@ struct CycleWay {
   // may when no arc goes on round (or the next vertex is the entry: `full`).
   [[nodiscard]] long long settle(int k, bool full) const {
     const long long x = exit(k);
-    if (x != kNone)
+    if (x != kNoWay)
       return x;
-    return (full || arc(k) < 0) ? 0 : kNone;
+    return (full || arc(k) < 0) ? 0 : kNoWay;
   }
 };
 
@@ -133,7 +133,7 @@ struct CycleScratch {
 };
 
 // Writes to e[i], for each position i, the value of entering the cycle at
-// position i and going round this way (kNone where arc(i) is absent): the
+// position i and going round this way (kNoWay where arc(i) is absent): the
 // best over the stops j = 1 .. R of the gains up to position i + j plus
 // settle there, R being how far the arcs from i go (at most L - 1, when the
 // path comes round to the vertex before the entry). The stops short of a
@@ -157,7 +157,7 @@ void cycleValues(const CycleWay &c, CycleScratch &s, long long *e) {
     while (pushed < hi) {
       pushed++;
       const long long t = c.settle(pushed, false);
-      if (t == kNone)
+      if (t == kNoWay)
         continue;
       const long long q = s.prefix[at(pushed)] + t;
       while (s.queue.size() > head && s.queueVal.back() <= q) {
@@ -169,16 +169,16 @@ void cycleValues(const CycleWay &c, CycleScratch &s, long long *e) {
     }
     while (head < s.queue.size() && s.queue[head] < i + 1)
       head++;
-    long long best = head < s.queue.size() ? s.queueVal[head] - s.prefix[at(i)] : kNone;
+    long long best = head < s.queue.size() ? s.queueVal[head] - s.prefix[at(i)] : kNoWay;
     if (R == L - 1)
       best = std::max(best, s.prefix[at(i + L - 1)] + c.settle(i + L - 1, true) - s.prefix[at(i)]);
-    e[i] = R > 0 ? best : kNone;
+    e[i] = R > 0 ? best : kNoWay;
   }
 }
 
 // The two blocks of best value among the arcs out of a vertex.
 struct TopTwo {
-  long long first = kNone, second = kNone;
+  long long first = kNoWay, second = kNoWay;
   int firstBlock = -1, secondBlock = -1;
 
   void add(long long x, int block) {
@@ -214,7 +214,7 @@ class CactusTable {
     arcsOfCycles();
     blocksByTop();
     const size_t V = at(g_.V);
-    downX_.assign(V, kNone);
+    downX_.assign(V, kNoWay);
     for (size_t i = V; i-- > 0;)
       down(b_.order[i]);
     for (const int v : b_.order)
@@ -225,7 +225,7 @@ class CactusTable {
   // Each cycle's arcs round it both ways, and each arc's cycle and position.
   void arcsOfCycles() {
     const size_t E = at(g_.start[g_.V]);
-    out_.arc.assign(E, kNone);
+    out_.arc.assign(E, kNoWay);
     out_.best.assign(at(g_.V), 0);
     out_.arcCycle.assign(E, -1);
     out_.arcPos.assign(E, -1);
@@ -233,7 +233,7 @@ class CactusTable {
     out_.cycleV = b_.cycleV;
     out_.cycleNext.assign(b_.cycleV.size(), -1);
     out_.cyclePrev.assign(b_.cycleV.size(), -1);
-    out_.cycleExit.assign(b_.cycleV.size(), kNone);
+    out_.cycleExit.assign(b_.cycleV.size(), kNoWay);
     for (int c = 0; c < cycles_; c++) {
       const int first = b_.cycleStart[at(c)], last = b_.cycleStart[at(c) + 1] - 1;
       for (int p = first; p < last; p++) {
@@ -297,7 +297,7 @@ class CactusTable {
   // (`firstOnly`) or from all the others. Returns the best arc from the
   // first vertex.
   long long cycleArcs(int c, bool firstOnly) {
-    long long best = kNone;
+    long long best = kNoWay;
     for (const bool back : {false, true}) {
       const CycleWay w = way(c, back);
       values_.resize(at(w.L));
@@ -415,7 +415,7 @@ void enterCycle(const SuccessorView &g, const CactusPaths &cp, int k, Round &r) 
   int R = 0;
   while (R < L - 1 && r.way.arc(r.entry + R) >= 0)
     R++;
-  r.rest.assign(at(R) + 1, kNone);
+  r.rest.assign(at(R) + 1, kNoWay);
   for (int j = R; j >= 1; j--) {
     const int m = r.entry + j;
     long long best = r.way.settle(m, j == L - 1);
