@@ -12,7 +12,7 @@ namespace graphimpl {
 
 namespace {
 
-constexpr long long kNone = LLONG_MIN;  // no arc: below every path value
+constexpr long long kNoArc = LLONG_MIN;  // no arc: below every path value
 
 // The arcs into each vertex, by increasing source: a counting sort of the
 // arcs taken in source order, O(V + E). Self edges are left out.
@@ -131,9 +131,9 @@ bool isForest(const SuccessorView &g) {
 namespace {
 
 // The value of taking an arc of weight `wt` into a vertex of weight `w`,
-// with `rest` the best way on from there (kNone: the path ends there).
+// with `rest` the best way on from there (kNoArc: the path ends there).
 long long arcValue(int wt, int w, long long rest) {
-  return static_cast<long long>(wt) + w + (rest == kNone ? 0 : rest);
+  return static_cast<long long>(wt) + w + (rest == kNoArc ? 0 : rest);
 }
 
 // Leaves first: the arc from each vertex's parent into it, from the arcs
@@ -146,7 +146,7 @@ void downPass(const SuccessorView &g, const Neighbours &n, const Rooting &r,
     const int k = up < 0 ? -1 : n.inArc[static_cast<size_t>(up)];
     if (k < 0)
       continue;
-    long long rest = kNone;
+    long long rest = kNoArc;
     for (int e = n.start[static_cast<size_t>(v)]; e < n.start[static_cast<size_t>(v) + 1]; e++) {
       const int out = n.outArc[static_cast<size_t>(e)];
       if (e != up && out >= 0)
@@ -157,9 +157,9 @@ void downPass(const SuccessorView &g, const Neighbours &n, const Rooting &r,
 }
 
 // The two best arcs out of a vertex: the best's value and end, and the
-// value of the best of the others (kNone where there is none).
+// value of the best of the others (kNoArc where there is none).
 struct TopTwo {
-  long long first = kNone, second = kNone;
+  long long first = kNoArc, second = kNoArc;
   int firstTo = -1;
 };
 
@@ -202,7 +202,7 @@ bool forestPaths(const SuccessorView &g, ForestPaths &out) {
   const Rooting r = rooting(g, n);
   if (!forestShape(g, n, r))
     return false;
-  out.arc.assign(static_cast<size_t>(g.start[g.V]), kNone);
+  out.arc.assign(static_cast<size_t>(g.start[g.V]), kNoArc);
   out.best.assign(static_cast<size_t>(g.V), 0);
   downPass(g, n, r, out.arc);
   upPass(g, n, r, out);
