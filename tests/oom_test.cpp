@@ -302,10 +302,13 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
     }
   }
   EXPECT_GT(tried, 0u);
-  // Every fixture inserts names, so both kinds the classification tells
-  // apart must occur; if not, the stacks or the symbols are not being read.
-  EXPECT_GT(byOwner[static_cast<int>(Owner::kNameIndex)], 0u);
-  EXPECT_GT(byOwner[static_cast<int>(Owner::kProgram)], 0u);
+  // Every fixture inserts names, so in a full sweep both kinds the
+  // classification tells apart occur; if not, the stacks or the symbols are
+  // not being read.
+  if (stride == 1) {
+    EXPECT_GT(byOwner[static_cast<int>(Owner::kNameIndex)], 0u);
+    EXPECT_GT(byOwner[static_cast<int>(Owner::kProgram)], 0u);
+  }
   std::cout << s.fixture << " mode " << s.mode << ": " << clean.allocations
             << " allocations in a clean run; failed " << tried << " of them ("
             << byOwner[static_cast<int>(Owner::kNameIndex)] << " of the name index, "
