@@ -619,3 +619,49 @@ TEST(LongestPath, MatchesReferenceOnLargeComponentsWithSelfEdgesAndDenseRows) {
     expectSameSearchesOnce(m, !large);
   }
 }
+
+// One strongly connected component (a cycle with a few chords, of 3 to 90
+// vertices: bit-mask searches and region searches) whose vertex and edge
+// weights lie mostly within 100 of INT_MAX, some within 100 of INT_MIN, a
+// few small: a single step inside the component gains up to 2^32 - 2 or
+// loses up to 2^32, so every best path is worth more than 2^31 and only
+// 64-bit sums of the steps rank the paths right.
+TEST(LongestPath, StepGainsBeyond32BitsInsideOneComponent) {
+  std::mt19937 rng(4294967);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto weight = [&] {
+    const int kind = pick(0, 5);
+    if (kind < 4)
+      return pick(INT_MAX - 100, INT_MAX);
+    if (kind == 4)
+      return pick(INT_MIN, INT_MIN + 100);
+    const int w = pick(-10, 10);
+    return w == 0 ? 1 : w;
+  };
+  for (int n : {3, 5, 9, 12, 20, 40, 63, 64, 65, 90}) {
+    for (int round = 0; round < 2; round++) {
+      const std::vector<int> slot = shuffledSlots(n, rng);
+      ref::Model m;
+      for (int i = 0; i < n; i++) {
+        m.names.push_back(std::string("h").append(std::to_string(i)));
+        m.weights.push_back(weight());
+      }
+      auto edge = [&](int a, int b) {
+        m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
+                             m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])], weight()});
+      };
+      for (int i = 0; i < n; i++)
+        edge(i, (i + 1) % n);
+      for (int c = pick(1, n < 20 ? n : 4); c > 0; c--)
+        edge(pick(0, n - 1), pick(0, n - 1));
+      m.rebuild();
+      long long best = LLONG_MIN;
+      for (int v = 0; v < n; v++)
+        best = std::max(best, ref::longestPath(m, v, LLONG_MIN).val);
+      ASSERT_GT(best, 1LL << 31) << m.text();
+      Loaded g(m.text());
+      ASSERT_NE(g.G, nullptr);
+      expectSameSearches(m, g.G, {0, LLONG_MIN, 1LL << 32});
+    }
+  }
+}
