@@ -18,12 +18,11 @@
 // are replaced too, so that under valgrind (which takes over the C++ library's
 // operators itself) they still pass through the counting malloc.
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -83,17 +82,28 @@ void resolve() {
   resolving = false;
 }
 
-// The call stack of the first failed allocation, for the log. backtrace is
-// called once before main so that its own first-use allocations (it loads
-// the unwinder) are made then; while it runs, allocations are not counted.
+// The call stack of the first failed allocation, for the log, walked by the
+// unwinder of the C++ runtime (loaded with the shim, so nothing is loaded
+// while a stack is walked, as the C library's backtrace would). One walk is
+// made before main, so that whatever the unwinder sets up on first use is
+// set up then; while a walk runs, allocations are not counted.
 constexpr int kFrames = 64;
 void *frames[kFrames];
 int frameCount = 0;
 bool tracing = false;
 
+_Unwind_Reason_Code keepFrame(_Unwind_Context *context, void *) {
+  if (frameCount == kFrames)
+    return _URC_END_OF_STACK;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the unwinder gives addresses as integers
+  frames[frameCount++] = reinterpret_cast<void *>(_Unwind_GetIP(context));
+  return _URC_NO_REASON;
+}
+
 void recordStack() {
   tracing = true;
-  frameCount = backtrace(frames, kFrames);
+  frameCount = 0;
+  _Unwind_Backtrace(keepFrame, nullptr);
   tracing = false;
 }
 
@@ -141,14 +151,15 @@ void writeStack(int fd) {
   for (int i = 0; i < frameCount; i++) {
     // A return address may lie just past its function's end: look up the
     // call instruction before it.
-    const uintptr_t at = reinterpret_cast<uintptr_t>(frames[i]) - 1;
+    const char *at = static_cast<const char *>(frames[i]) - 1;
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(at), &info) == 0 || info.dli_fbase == self.dli_fbase)
+    if (dladdr(at, &info) == 0 || info.dli_fbase == self.dli_fbase)
       continue;
     if (info.dli_fbase == exe.dli_fbase) {
       char line[48] = "exe ";
       int len = 4;
-      putNumber(line, len, at - reinterpret_cast<uintptr_t>(info.dli_fbase), 16);
+      putNumber(line, len,
+                static_cast<unsigned long>(at - static_cast<const char *>(info.dli_fbase)), 16);
       line[len++] = '\n';
       line[len] = '\0';
       putText(fd, line);
@@ -206,8 +217,7 @@ int countingMain(int argc, char **argv, char **envp) {
   const char *mode = std::getenv("GRAPHREPORT_FAIL_MODE");
   failFrom = mode != nullptr && mode[0] == 'f';
   logPath = std::getenv("GRAPHREPORT_ALLOC_LOG");
-  void *warmUp[1];
-  backtrace(warmUp, 1);
+  recordStack();
   armed = true;
   return realMain(argc, argv, envp);
 }

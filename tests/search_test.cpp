@@ -519,7 +519,7 @@ ref::Model loggedComponent(std::mt19937 &rng, int n, int smalls, bool dense) {
       for (const ref::EdgeRecord &r : seq) {
         if (m.indexOf(r.from) < 0 || m.indexOf(r.to) < 0)
           continue;
-        const bool was = full.count({r.from, r.to}) != 0;
+        const bool was = full.contains({r.from, r.to});
         count += was ? 0 : 1;
         if (r.wt == 0)
           full.erase({r.from, r.to});
@@ -572,6 +572,7 @@ ref::Model loggedComponent(std::mt19937 &rng, int n, int smalls, bool dense) {
 void expectSameSearchesOnce(const ref::Model &m, bool eachStart) {
   const std::string text = m.text();
   std::vector<ref::PathResult> want;
+  want.reserve(static_cast<size_t>(m.V()));
   for (int v = 0; v < m.V(); v++)
     want.push_back(ref::longestPath(m, v, LLONG_MIN));
   Loaded g(text);
