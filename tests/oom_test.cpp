@@ -302,9 +302,9 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
     }
   }
   EXPECT_GT(tried, 0u);
-  // Every fixture inserts names, so in a full sweep both kinds the
-  // classification tells apart occur; if not, the stacks or the symbols are
-  // not being read.
+  // Every fixture inserts names, so a full sweep meets allocations of the
+  // name index and of the program; if not, the stacks or the symbols are not
+  // being read.
   if (stride == 1) {
     EXPECT_GT(byOwner[static_cast<int>(Owner::kNameIndex)], 0u);
     EXPECT_GT(byOwner[static_cast<int>(Owner::kProgram)], 0u);
