@@ -9,7 +9,11 @@
 //   name index's behalf), which the program may do without: status 255 with
 //   a prefix of the report, status 1 as above, or status 0 with all of it;
 // - any other (the graph, the queue, the driver): status 255 with a prefix of
-//   the report and nothing else.
+//   the report and nothing else, or status 0 with all of it where the code
+//   does without (the standard library's own fallbacks inlined into the
+//   program, such as std::stable_sort without its buffer or shrink_to_fit
+//   without a new block, look from the stack like the program's), never the
+//   name index's ending.
 // Never a signal, never a word on standard error.
 //
 // GRAPHREPORT_OOM_WRAPPER (optional) is a command prefix for every run, such
@@ -255,6 +259,7 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
 
   unsigned long tried = 0, failed255 = 0, failed1 = 0, completed = 0;
   unsigned long byOwner[3] = {0, 0, 0};
+  unsigned long programCompleted = 0;
   for (unsigned long n = 1;; n += stride) {
     const Outcome r = runFailing(input, n, s.mode);
     SCOPED_TRACE("allocation " + std::to_string(n) + " failing, mode " + s.mode);
@@ -285,8 +290,13 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
         EXPECT_TRUE(isPrefix(head, expected)) << r.out;
         break;
       case Owner::kProgram:
-        EXPECT_EQ(r.status, 255) << r.out;
-        EXPECT_TRUE(isPrefix(r.out, expected)) << r.out;
+        if (r.status == 0) {
+          programCompleted++;
+          EXPECT_EQ(r.out, expected);
+        } else {
+          EXPECT_EQ(r.status, 255) << r.out;
+          EXPECT_TRUE(isPrefix(r.out, expected)) << r.out;
+        }
         break;
       case Owner::kCLibrary:
         if (r.status == 255) {
@@ -313,9 +323,9 @@ TEST_P(AllocationFailure, EveryRunEndsAsSpecified) {
             << " allocations in a clean run; failed " << tried << " of them ("
             << byOwner[static_cast<int>(Owner::kNameIndex)] << " of the name index, "
             << byOwner[static_cast<int>(Owner::kCLibrary)] << " of the C library, "
-            << byOwner[static_cast<int>(Owner::kProgram)] << " of the program): " << failed255
-            << " ended with status 255, " << failed1 << " with status 1, " << completed
-            << " completed\n";
+            << byOwner[static_cast<int>(Owner::kProgram)] << " of the program, " << programCompleted
+            << " of them done without): " << failed255 << " ended with status 255, " << failed1
+            << " with status 1, " << completed << " completed\n";
 }
 
 const Sweep kSweeps[] = {
