@@ -92,7 +92,7 @@ void *frames[kFrames];
 int frameCount = 0;
 bool tracing = false;
 
-_Unwind_Reason_Code keepFrame(_Unwind_Context *context, void *) {
+_Unwind_Reason_Code keepFrame(_Unwind_Context *context, void * /*unused*/) {
   if (frameCount == kFrames)
     return _URC_END_OF_STACK;
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the unwinder gives addresses as integers
