@@ -4,7 +4,13 @@
 //   GRAPHREPORT_FAIL_AT=N     the Nth counted allocation fails (0 or unset: none)
 //   GRAPHREPORT_FAIL_MODE=from  every allocation from the Nth on fails as well
 //   GRAPHREPORT_ALLOC_LOG=path  at exit, the number of counted allocations is
-//                               written there in decimal
+//                               written there in decimal, then one line per
+//                               frame of the call stack of the first failed
+//                               allocation, innermost first: "exe OFFSET"
+//                               (hex, from graphreport's load address) for a
+//                               frame in graphreport, "lib NAME" (the file's
+//                               base name) for one in a shared library, the
+//                               shim's own frames left out
 //
 // malloc, calloc and realloc are replaced here and forward to the next
 // definition after this library (the C library's, or a sanitizer's when the
@@ -14,6 +20,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -75,45 +82,119 @@ void resolve() {
   resolving = false;
 }
 
+// The call stack of the first failed allocation, for the log, walked by the
+// unwinder of the C++ runtime (loaded with the shim, so nothing is loaded
+// while a stack is walked, as the C library's backtrace would). One walk is
+// made before main, so that whatever the unwinder sets up on first use is
+// set up then; while a walk runs, allocations are not counted.
+constexpr int kFrames = 64;
+void *frames[kFrames];
+int frameCount = 0;
+bool tracing = false;
+
+_Unwind_Reason_Code keepFrame(_Unwind_Context *context, void * /*unused*/) {
+  if (frameCount == kFrames)
+    return _URC_END_OF_STACK;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the unwinder gives addresses as integers
+  frames[frameCount++] = reinterpret_cast<void *>(_Unwind_GetIP(context));
+  return _URC_NO_REASON;
+}
+
+void recordStack() {
+  tracing = true;
+  frameCount = 0;
+  _Unwind_Backtrace(keepFrame, nullptr);
+  tracing = false;
+}
+
 // True when the allocation being made now must fail.
 bool failNow() {
-  if (!armed)
+  if (!armed || tracing)
     return false;
   ++counted;
   if (failAt == 0)
     return false;
+  if (counted == failAt)
+    recordStack();
   return failFrom ? counted >= failAt : counted == failAt;
+}
+
+using MainFn = int (*)(int, char **, char **);
+MainFn realMain = nullptr;
+
+// Appends `n` in base `base` to out[len..].
+void putNumber(char *out, int &len, unsigned long n, unsigned base) {
+  char buf[32];
+  int k = 0;
+  do {
+    buf[k++] = "0123456789abcdef"[n % base];
+    n /= base;
+  } while (n != 0);
+  while (k > 0)
+    out[len++] = buf[--k];
+}
+
+void putText(int fd, const char *s) {
+  size_t n = 0;
+  while (s[n] != '\0')
+    n++;
+  ssize_t ignored = write(fd, s, n);
+  (void)ignored;
+}
+
+// One line per frame of the recorded stack outside the shim.
+void writeStack(int fd) {
+  Dl_info self{}, exe{};
+  if (dladdr(reinterpret_cast<void *>(&writeStack), &self) == 0 ||
+      dladdr(reinterpret_cast<void *>(realMain), &exe) == 0)
+    return;
+  for (int i = 0; i < frameCount; i++) {
+    // A return address may lie just past its function's end: look up the
+    // call instruction before it.
+    const char *at = static_cast<const char *>(frames[i]) - 1;
+    Dl_info info{};
+    if (dladdr(at, &info) == 0 || info.dli_fbase == self.dli_fbase)
+      continue;
+    if (info.dli_fbase == exe.dli_fbase) {
+      char line[48] = "exe ";
+      int len = 4;
+      putNumber(line, len,
+                static_cast<unsigned long>(at - static_cast<const char *>(info.dli_fbase)), 16);
+      line[len++] = '\n';
+      line[len] = '\0';
+      putText(fd, line);
+    } else {
+      const char *base = info.dli_fname == nullptr ? "?" : info.dli_fname;
+      for (const char *p = base; *p != '\0'; p++)
+        if (*p == '/')
+          base = p + 1;
+      putText(fd, "lib ");
+      putText(fd, base);
+      putText(fd, "\n");
+    }
+  }
 }
 
 // Written without the heap: it runs while the process is ending.
 void writeCount() {
   if (logPath == nullptr)
     return;
-  char buf[32];
-  int len = 0;
-  unsigned long n = counted;
-  do {
-    buf[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
   char out[32];
-  for (int i = 0; i < len; i++)
-    out[i] = buf[len - 1 - i];
+  int len = 0;
+  putNumber(out, len, counted, 10);
   out[len++] = '\n';
   int fd = open(logPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0)
     return;
   ssize_t ignored = write(fd, out, static_cast<size_t>(len));
   (void)ignored;
+  writeStack(fd);
   close(fd);
 }
 
 __attribute__((destructor)) void report() {
   writeCount();
 }
-
-using MainFn = int (*)(int, char **, char **);
-MainFn realMain = nullptr;
 
 // Only graphreport itself is counted, not a launcher (valgrind, a shell)
 // that inherits the preload on its way to starting it.
@@ -136,6 +217,7 @@ int countingMain(int argc, char **argv, char **envp) {
   const char *mode = std::getenv("GRAPHREPORT_FAIL_MODE");
   failFrom = mode != nullptr && mode[0] == 'f';
   logPath = std::getenv("GRAPHREPORT_ALLOC_LOG");
+  recordStack();
   armed = true;
   return realMain(argc, argv, envp);
 }

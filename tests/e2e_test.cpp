@@ -198,6 +198,100 @@ TEST(EndToEndFiles, FullOutputDeviceFails) {
   EXPECT_EQ(WEXITSTATUS(wstatus), 255);
 }
 
+// Standard output that takes no byte: a closed descriptor or a full device,
+// for a report shorter than the output buffer (the error shows when it is
+// flushed at the end) and for one many times longer (the error shows while
+// the report is written, and the buffer flushes cleanly at the end).
+TEST(EndToEndFiles, UnwritableOutputFails) {
+  char longName[] = "/tmp/graphreport-long-report-XXXXXX";
+  const int fd = mkstemp(longName);
+  ASSERT_GE(fd, 0);
+  {
+    // A chain of 3,000 vertices: a report of about 40 KB.
+    std::string text = "3000\n";
+    for (int i = 0; i < 3000; i++)
+      text += "vertex_" + std::to_string(i) + " 1\n";
+    for (int i = 0; i + 1 < 3000; i++)
+      text += "vertex_" + std::to_string(i) + " vertex_" + std::to_string(i + 1) + " 1\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+  }
+  struct Row {
+    const char *output;  // "closed" or a device to open for writing
+    std::string input;
+  };
+  const Row rows[] = {
+      {"/dev/full", fixture("worked.in")},
+      {"closed", fixture("worked.in")},
+      {"/dev/full", longName},
+      {"closed", longName},
+  };
+  for (const Row &row : rows) {
+    const bool closed = std::string(row.output) == "closed";
+    char errName[] = "/tmp/graphreport-err-XXXXXX";
+    const int err = mkstemp(errName);
+    ASSERT_GE(err, 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(err, 2);
+      if (closed) {
+        close(1);
+      } else {
+        dup2(open(row.output, O_WRONLY), 1);
+      }
+      execl(GRAPHREPORT_BIN, GRAPHREPORT_BIN, row.input.c_str(), nullptr);
+      _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    lseek(err, 0, SEEK_SET);
+    const std::string errText = drain(err);
+    unlink(errName);
+    ASSERT_TRUE(WIFEXITED(wstatus)) << row.output << " " << row.input;
+    EXPECT_EQ(WEXITSTATUS(wstatus), 255) << row.output << " " << row.input;
+    EXPECT_EQ(errText, "") << row.output << " " << row.input;
+  }
+  // The same long report, written where it can be, is whole.
+  const Outcome r = runProgram({longName});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GT(r.out.size(), size_t{30000});
+  unlink(longName);
+}
+
+// Command lines of every shape: exactly one argument, a readable file,
+// gives the report; any other count of arguments fails with no output,
+// whatever the arguments are.
+TEST(EndToEndCommandLine, ExactlyOneArgument) {
+  const std::string worked = fixture("worked.in"), missing = fixture("does-not-exist.in");
+  const std::string report = readFile(fixture("worked.out"));
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  };
+  const Row rows[] = {
+      {{worked}, 0, report},
+      {{}, 255, ""},
+      {{worked, worked}, 255, ""},
+      {{worked, missing}, 255, ""},
+      {{missing, worked}, 255, ""},
+      {{worked, ""}, 255, ""},
+      {{"", worked}, 255, ""},
+      {{worked, "-"}, 255, ""},
+      {{worked, worked, worked}, 255, ""},
+      {{""}, 255, ""},
+  };
+  for (const Row &row : rows) {
+    std::string shown;
+    for (const std::string &a : row.args)
+      shown += "'" + a + "' ";
+    const Outcome r = runProgram(row.args);
+    EXPECT_EQ(r.status, row.status) << shown;
+    EXPECT_EQ(r.out, row.out) << shown;
+    EXPECT_EQ(r.err, "") << shown;
+  }
+}
+
 // Inputs too big to keep in the repository, written at test time: a single
 // token of 10 MB in each place a token can stand.
 struct BigCase {

@@ -317,3 +317,28 @@ TEST(LoaderEndlessInput, RejectsAnEndlessTokenWithoutReadingItAll) {
     writer.join();
   }
 }
+
+// Random records, as random renderings of random models (long and out of
+// range weights among them, damage and cuts included), placed by white space
+// before them at every offset around a block boundary: the boundary falls
+// before, inside and after every token, and the file's end falls at the
+// block's end and just around it.
+TEST(LoaderDifferential, RandomRecordsAtEveryOffsetAroundABlockBoundary) {
+  std::mt19937 rng(65536);
+  const size_t block = size_t{1} << 16;
+  const char pads[] = {' ', '\n', '\t'};
+  for (int round = 0; round < 24; round++) {
+    ref::RandomShape shape;
+    shape.maxV = 4;
+    shape.weightRange = round % 3 == 0 ? 10 : round % 3 == 1 ? 99999999 : 2147483647;
+    shape.maxRecordsPerVertex = 2;
+    const ref::Model m = ref::randomModel(rng, shape);
+    const std::string text = render(m, rng);
+    for (size_t offset = 0; offset <= text.size() + 2; offset++) {
+      // text[offset] is the first byte of the second block.
+      std::string padded(block - offset, pads[offset % 3]);
+      padded += text;
+      expectSameGraph(padded);
+    }
+  }
+}

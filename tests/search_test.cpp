@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -459,5 +460,251 @@ TEST(Store, InsertionsMatchMatrixModel) {
       ASSERT_EQ(got.vertices, want.vertices) << "round " << round << " from " << v;
     }
     GRAPHfree(G);
+  }
+}
+
+namespace {
+
+// A component of n vertices (a cycle through the shuffled vertices with a
+// few chords) and `smalls` small ones (cycles of 1 to 12 vertices with up to
+// two chords), each joined to what came before it by one edge, out of it or
+// into it, built by a file that takes the long way round: self edges on about
+// half of the vertices (most worth -10 to -1, a fifth 20 to 60, a few removed
+// again), edges written first with another weight and some removed and
+// written again, unknown names, and pairs that are filled and emptied again.
+// When `dense`, such pairs are added until the insertions that find their
+// cell empty (the loader's log of cells) exceed V * V / 32, so that the
+// successor lists come from whole matrix rows; otherwise they stay below.
+// About a quarter of the vertices weigh -40 to -11.
+ref::Model loggedComponent(std::mt19937 &rng, int n, int smalls, bool dense) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto nonZero = [&](int lo, int hi) {
+    const int w = pick(lo, hi);
+    return w == 0 ? -1 : w;
+  };
+  std::vector<int> sizes{n};
+  for (int b = 0; b < smalls; b++)
+    sizes.push_back(pick(1, 12));
+  int V = 0;
+  for (int k : sizes)
+    V += k;
+  const std::vector<int> slot = shuffledSlots(V, rng);
+  ref::Model m;
+  for (int i = 0; i < V; i++) {
+    m.names.push_back(std::string("g").append(std::to_string(i)));
+    m.weights.push_back(pick(0, 3) == 0 ? pick(-40, -11) : pick(-10, 30));
+  }
+  // Each pair's records in order; the pairs are interleaved at random below.
+  std::vector<std::vector<ref::EdgeRecord>> pairs;
+  std::set<std::pair<int, int>> used;
+  auto name = [&](int a) { return m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])]; };
+  auto edge = [&](int a, int b) {
+    if (!used.insert({a, b}).second)
+      return;
+    std::vector<ref::EdgeRecord> seq;
+    switch (pick(0, 3)) {
+      case 0:  // an earlier weight replaced
+        seq.push_back({name(a), name(b), nonZero(-10, 10)});
+        break;
+      case 1:  // removed and written again
+        seq.push_back({name(a), name(b), nonZero(-10, 10)});
+        seq.push_back({name(a), name(b), 0});
+        break;
+      default:
+        break;
+    }
+    seq.push_back({name(a), name(b), nonZero(-10, 10)});
+    pairs.push_back(seq);
+  };
+  int first = 0;
+  for (size_t b = 0; b < sizes.size(); b++) {
+    const int k = sizes[b];
+    if (k > 1)
+      for (int i = 0; i < k; i++)
+        edge(first + i, first + (i + 1) % k);
+    for (int c = b == 0 ? pick(2, 5) : pick(0, 2); c > 0 && k > 2; c--) {
+      const int x = first + pick(0, k - 1), y = first + pick(0, k - 1);
+      if (x != y)
+        edge(x, y);
+    }
+    // Short chords, forwards and back: where the path closes in on its
+    // start, they leave small regions whose vertices are entered from all
+    // but one of the others.
+    for (int c = b == 0 ? pick(4, 12) : 0; c > 0; c--) {
+      const int x = pick(0, k - 1), offsets[] = {-2, -1, 2, 3};
+      edge(first + x, first + (x + k + offsets[pick(0, 3)]) % k);
+    }
+    if (b > 0) {  // one edge between this component and an earlier vertex
+      const int in = first + pick(0, k - 1), old = pick(0, first - 1);
+      if (pick(0, 1) == 0)
+        edge(old, in);
+      else
+        edge(in, old);
+    }
+    first += k;
+  }
+  for (int i = 0; i < V; i++)
+    if (pick(0, 1) == 0) {
+      used.insert({i, i});
+      const int w = pick(0, 4) == 0 ? pick(20, 60) : pick(-10, -1);
+      std::vector<ref::EdgeRecord> seq{{name(i), name(i), w}};
+      if (pick(0, 4) == 0)
+        seq.push_back({name(i), name(i), 0});
+      pairs.push_back(seq);
+    }
+  pairs.push_back({{"unknown", name(0), 5}, {name(1), "unknown", 5}});
+  // Insertions that find their cell at 0, as the loader logs them.
+  auto logged = [&] {
+    std::set<std::pair<std::string, std::string>> full;
+    size_t count = 0;
+    for (const auto &seq : pairs)
+      for (const ref::EdgeRecord &r : seq) {
+        if (m.indexOf(r.from) < 0 || m.indexOf(r.to) < 0)
+          continue;
+        const bool was = full.contains({r.from, r.to});
+        count += was ? 0 : 1;
+        if (r.wt == 0)
+          full.erase({r.from, r.to});
+        else
+          full.insert({r.from, r.to});
+      }
+    return count;
+  };
+  const size_t threshold = static_cast<size_t>(V) * static_cast<size_t>(V) / 32;
+  size_t count = logged();
+  while (dense && count <= threshold) {
+    const int a = pick(0, V - 1), b = pick(0, V - 1);
+    if (!used.insert({a, b}).second)
+      continue;
+    if (pick(0, 1) == 0) {
+      pairs.push_back({{name(a), name(b), nonZero(-10, 10)}, {name(a), name(b), 0}});
+      count++;
+    } else {
+      pairs.push_back({{name(a), name(b), 0}});  // an empty cell written with 0
+      count++;
+    }
+  }
+  EXPECT_EQ(count, logged());
+  if (dense)
+    EXPECT_GT(count, threshold) << "the successor lists would come from the log";
+  else
+    EXPECT_LE(count, threshold) << "the successor lists would come from whole rows";
+  std::vector<size_t> next(pairs.size(), 0);
+  std::vector<size_t> open(pairs.size());
+  for (size_t i = 0; i < open.size(); i++)
+    open[i] = i;
+  while (!open.empty()) {
+    const size_t k = static_cast<size_t>(pick(0, static_cast<int>(open.size()) - 1));
+    const size_t p = open[k];
+    m.records.push_back(pairs[p][next[p]++]);
+    if (next[p] == pairs[p].size()) {
+      open[k] = open.back();
+      open.pop_back();
+    }
+  }
+  m.rebuild();
+  return m;
+}
+
+// The searches on `m` against the literal search, which runs once per start:
+// for any value to beat below its best it keeps the first path of that best
+// value, and above it nothing. When `eachStart`, every start with nothing to
+// beat (LLONG_MIN); then, always, on a fresh graph, the searches as the
+// report makes them, each start's value to beat the best found so far.
+void expectSameSearchesOnce(const ref::Model &m, bool eachStart) {
+  const std::string text = m.text();
+  std::vector<ref::PathResult> want;
+  want.reserve(static_cast<size_t>(m.V()));
+  for (int v = 0; v < m.V(); v++)
+    want.push_back(ref::longestPath(m, v, LLONG_MIN));
+  Loaded g(text);
+  ASSERT_NE(g.G, nullptr);
+  for (int v = 0; v < m.V() && eachStart; v++) {
+    const ref::PathResult &w = want[static_cast<size_t>(v)];
+    const Found got = search(g.G, v, LLONG_MIN);
+    ASSERT_EQ(got.val, w.val) << "from " << v << "\n" << text;
+    ASSERT_EQ(got.vertices, w.vertices) << "from " << v << "\n" << text;
+  }
+  Loaded fresh(text);
+  long long running = 0;
+  for (int v = 0; v < m.V(); v++) {
+    const ref::PathResult &w = want[static_cast<size_t>(v)];
+    const Found got = search(fresh.G, v, running);
+    ASSERT_EQ(got.val, std::max(running, w.val)) << "report order, from " << v << "\n" << text;
+    if (w.val > running) {
+      ASSERT_EQ(got.vertices, w.vertices) << "report order, from " << v << "\n" << text;
+      running = w.val;
+    } else {
+      ASSERT_EQ(got.len, -7) << "report order, from " << v << "\n" << text;
+    }
+  }
+}
+
+}  // namespace
+
+// Components beyond the bit-mask search (65 to 80 vertices, and one of 110
+// to 130 searched as the report does only), half of them with small
+// components before and after them, built by files with self edges, repeated
+// and removed records and unknown names, with the successor lists taken from
+// whole matrix rows (three rounds in four) and from the log of cells. Where
+// no edge leaves the large component, the bound on the rest of the path
+// counts a vertex worth less than nothing only when every other vertex left
+// enters it; self edges and the short chords test that count.
+TEST(LongestPath, MatchesReferenceOnLargeComponentsWithSelfEdgesAndDenseRows) {
+  std::mt19937 rng(1);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 16; round++) {
+    const bool large = round == 15;
+    const int n = large ? pick(110, 130) : pick(65, 80);
+    const bool dense = round % 4 != 3;
+    const int smalls = round % 2 == 0 ? 0 : pick(1, 8);
+    const ref::Model m = loggedComponent(rng, n, smalls, dense);
+    expectSameSearchesOnce(m, !large);
+  }
+}
+
+// One strongly connected component (a cycle with a few chords, of 3 to 90
+// vertices: bit-mask searches and region searches) whose vertex and edge
+// weights lie mostly within 100 of INT_MAX, some within 100 of INT_MIN, a
+// few small: a single step inside the component gains up to 2^32 - 2 or
+// loses up to 2^32, so every best path is worth more than 2^31 and only
+// 64-bit sums of the steps rank the paths right.
+TEST(LongestPath, StepGainsBeyond32BitsInsideOneComponent) {
+  std::mt19937 rng(4294967);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto weight = [&] {
+    const int kind = pick(0, 5);
+    if (kind < 4)
+      return pick(INT_MAX - 100, INT_MAX);
+    if (kind == 4)
+      return pick(INT_MIN, INT_MIN + 100);
+    const int w = pick(-10, 10);
+    return w == 0 ? 1 : w;
+  };
+  for (int n : {3, 5, 9, 12, 20, 40, 63, 64, 65, 90}) {
+    for (int round = 0; round < 2; round++) {
+      const std::vector<int> slot = shuffledSlots(n, rng);
+      ref::Model m;
+      for (int i = 0; i < n; i++) {
+        m.names.push_back(std::string("h").append(std::to_string(i)));
+        m.weights.push_back(weight());
+      }
+      auto edge = [&](int a, int b) {
+        m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
+                             m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])], weight()});
+      };
+      for (int i = 0; i < n; i++)
+        edge(i, (i + 1) % n);
+      for (int c = pick(1, n < 20 ? n : 4); c > 0; c--)
+        edge(pick(0, n - 1), pick(0, n - 1));
+      m.rebuild();
+      long long best = LLONG_MIN;
+      for (int v = 0; v < n; v++)
+        best = std::max(best, ref::longestPath(m, v, LLONG_MIN).val);
+      ASSERT_GT(best, 1LL << 31) << m.text();
+      Loaded g(m.text());
+      ASSERT_NE(g.G, nullptr);
+      expectSameSearches(m, g.G, {0, LLONG_MIN, 1LL << 32});
+    }
   }
 }
