@@ -10,9 +10,11 @@ seconds=${1:-60}
 
 out=build-fuzz
 mkdir -p "$out/artifacts" "$out/corpus"
+# Every module source but the driver's.
+mapfile -t modules < <(find src -name '*.cpp' ! -name main.cpp | sort)
 clang++ -std=c++20 -g -O1 -Wall -Wextra -Wpedantic \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -Isrc -Itests fuzz/graph_fuzz.cpp src/Graph.cpp src/Queue.cpp src/BST.cpp -o "$out/graph_fuzz"
+  -Isrc -Itests fuzz/graph_fuzz.cpp "${modules[@]}" -o "$out/graph_fuzz"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
