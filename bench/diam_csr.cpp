@@ -1,0 +1,92 @@
+// The exact diameter of the graph in FILE through the breadth-first engine
+// alone, on successor arrays parsed here (so that graphs too large for the
+// matrix store load too): prints the vertex and arc counts, the diameter, the
+// searches it ran (and their work in full searches) and its time.
+//   diam_csr FILE [all]
+// With "all" it also times the batched search from every vertex (the largest
+// eccentricity; it must equal the diameter) and prints that too.
+// The file is read as graphreport reads it: a name listed twice attaches its
+// edges to the first, unknown names are skipped, the later weight of a pair
+// wins and weight 0 removes; self edges are dropped (no search follows them).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "GraphReach.h"
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+struct Arc {
+  int a, b, wt;
+  size_t seq;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2 || argc > 3)
+    return 2;
+  const bool all = argc == 3 && std::strcmp(argv[2], "all") == 0;
+  FILE *f = std::fopen(argv[1], "r");
+  if (f == nullptr)
+    return 1;
+  int V = 0;
+  if (std::fscanf(f, "%d", &V) != 1 || V < 0)
+    return 1;
+  std::unordered_map<std::string, int> index;
+  char name[64], other[64];
+  int wt = 0;
+  for (int i = 0; i < V; i++) {
+    if (std::fscanf(f, "%63s %d", name, &wt) != 2)
+      return 1;
+    index.emplace(name, i);  // the first vertex of a name keeps it
+  }
+  std::vector<Arc> arcs;
+  while (std::fscanf(f, "%63s %63s %d", name, other, &wt) == 3) {
+    auto a = index.find(name), b = index.find(other);
+    if (a != index.end() && b != index.end())
+      arcs.push_back(Arc{a->second, b->second, wt, arcs.size()});
+  }
+  std::fclose(f);
+  std::sort(arcs.begin(), arcs.end(), [](const Arc &x, const Arc &y) {
+    return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.seq < y.seq;
+  });
+  std::vector<int> start(static_cast<size_t>(V) + 1, 0), to;
+  for (size_t i = 0; i < arcs.size(); i++) {
+    const Arc &e = arcs[i];
+    const bool last = i + 1 == arcs.size() || arcs[i + 1].a != e.a || arcs[i + 1].b != e.b;
+    if (last && e.wt != 0 && e.a != e.b) {
+      to.push_back(e.b);
+      start[static_cast<size_t>(e.a) + 1]++;
+    }
+  }
+  for (size_t v = 0; v < static_cast<size_t>(V); v++)
+    start[v + 1] += start[v];
+  const graphimpl::Csr csr{V, start.data(), to.data()};
+  auto t0 = std::chrono::steady_clock::now();
+  const int d = graphimpl::diameter(csr);
+  const double t = seconds(t0);
+  std::printf("V %d E %zu diameter %d searches %.0f work %.1f time %.3f s\n", V, to.size(), d,
+              graphimpl::lastDiameterSearches(), graphimpl::lastDiameterWork(), t);
+  if (all) {
+    t0 = std::chrono::steady_clock::now();
+    graphimpl::Reach r(csr);
+    std::vector<int> src(static_cast<size_t>(V)), ecc(static_cast<size_t>(V));
+    for (int v = 0; v < V; v++)
+      src[static_cast<size_t>(v)] = v;
+    const int words = to.size() < 2 * static_cast<size_t>(V) ? 1 : 4;
+    r.batched(src.data(), V, ecc.data(), words);
+    const int largest = V > 0 ? *std::max_element(ecc.begin(), ecc.end()) : 0;
+    std::printf("all sources batched: largest eccentricity %d time %.3f s%s\n", largest,
+                seconds(t0), largest == d ? "" : " MISMATCH");
+  }
+  return 0;
+}
