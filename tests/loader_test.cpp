@@ -2,13 +2,17 @@
 // varied white space, glued tokens, signs, leading zeros and damage (cuts,
 // over-long names, out-of-range numbers, stray bytes), and tokens placed
 // across the boundaries of the blocks the loader reads.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Graph.h"
@@ -270,5 +274,46 @@ TEST(LoaderDifferential, TokensOfEveryLengthAndByte) {
       text += known() + " " + known() + " " + weight() + (pick(0, 4) == 0 ? "" : "\n");
     }
     expectSameGraph(text);
+  }
+}
+
+// A token that never ends, arriving through a pipe: the loader must reject the
+// file once the token is out of bounds instead of reading on for ever. The
+// writer stops when the read end is closed; an alarm fails the test if the
+// loader does not return.
+TEST(LoaderEndlessInput, RejectsAnEndlessTokenWithoutReadingItAll) {
+  struct Row {
+    const char *what;
+    std::string head;  // what comes before the endless run
+    char fill;         // the byte repeated for ever
+  };
+  const Row rows[] = {
+      {"vertex name", "1\n", 'a'},
+      {"edge name", "1\nA 1\n", 'b'},
+      {"count digits", "", '7'},
+      {"weight digits", "1\nA ", '9'},
+      {"weight digits after leading zeros", "1\nA 0000000000", '5'},
+  };
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&row, w = fds[1]] {
+      const std::string block(4096, row.fill);
+      bool open = write(w, row.head.data(), row.head.size()) >= 0;
+      while (open)
+        open = write(w, block.data(), block.size()) > 0;
+      close(w);
+    });
+    FILE *in = fdopen(fds[0], "r");
+    ASSERT_NE(in, nullptr);
+    alarm(60);
+    Graph G = GRAPHload(in);
+    alarm(0);
+    EXPECT_EQ(G, nullptr);
+    GRAPHfree(G);
+    std::fclose(in);
+    writer.join();
   }
 }

@@ -1,0 +1,226 @@
+// Token scanner of the loader: reads a stream as scanf's "%d" and "%s" would,
+// from large blocks, with a fast path for the common edge record. Knows
+// nothing of graphs.
+#ifndef GRAPHREPORT_GRAPH_SCANNER_H_
+#define GRAPHREPORT_GRAPH_SCANNER_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace graphimpl {
+
+constexpr size_t kNameMax = 20;  // longest name token the scanner keeps, in bytes
+
+// Eight bytes from p as one number, the first in the lowest byte on a
+// little-endian machine.
+uint64_t load8(const void *p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Reads the input as scanf's "%d" and "%s" would, from large blocks: tokens
+// are separated by any white space and an integer may be glued to what
+// follows it ("4C" is the integer 4, then the token "C").
+class Scanner {
+ public:
+  explicit Scanner(FILE *f) : f_(f), buf_(kBlock + kPad, 0) {}
+
+  enum class Num { kOk, kMissing, kOutOfRange };
+
+  // "%d": optional sign and decimal digits after white space. kMissing when
+  // the input ends or no digit follows; kOutOfRange beyond a signed 32-bit int.
+  Num readInt(int &out) {
+    skipSpace();
+    int c = peek();
+    if (c < 0)
+      return Num::kMissing;
+    bool negative = false;
+    if (c == '-' || c == '+') {
+      negative = (c == '-');
+      p_++;
+      c = peek();
+    }
+    if (!isDigit(c))
+      return Num::kMissing;
+    // Digits are read until the number ends or leaves the range (then it is
+    // rejected whatever follows, so the rest is not read: digits that never
+    // end, on a pipe, must not keep the reader waiting).
+    constexpr uint64_t kBeyond = uint64_t{1} << 31;  // magnitudes above are out of range
+    uint64_t magnitude = 0;
+    do {
+      const unsigned char *p = p_;
+      for (; p < e_ && isDigit(*p) && magnitude <= kBeyond; p++)
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+      p_ = p;
+    } while (p_ == e_ && magnitude <= kBeyond && refill());
+    if (magnitude > kBeyond - (negative ? 0 : 1))
+      return Num::kOutOfRange;
+    out =
+        negative ? static_cast<int>(-static_cast<int64_t>(magnitude)) : static_cast<int>(magnitude);
+    return Num::kOk;
+  }
+
+  // "%s": the next run of non-space bytes. Returns false at the end of the
+  // input. `length` is the run's length, or kNameMax + 1 for a longer run,
+  // of which no more is read; `name` receives the run up to its first NUL
+  // byte, cut at kNameMax bytes.
+  bool readName(char (&name)[kNameMax + 1], size_t &length) {
+    skipSpace();
+    if (peek() < 0)
+      return false;
+    length = 0;
+    size_t kept = 0;
+    bool cut = false;
+    do {
+      // A run longer than kNameMax is read no further than its byte
+      // kNameMax + 1: the caller rejects it, and a name that never ends (on
+      // a pipe, say) must not keep the reader waiting.
+      const unsigned char *p = p_;
+      const unsigned char *stop = e_ - p_ > static_cast<ptrdiff_t>(kNameMax + 1 - length)
+                                      ? p_ + (kNameMax + 1 - length)
+                                      : e_;
+      while (p < stop && !isSpace(*p))
+        p++;
+      // Keep the run's bytes up to its first NUL and up to kNameMax bytes.
+      const size_t n = static_cast<size_t>(p - p_);
+      for (size_t i = 0; i < n && !cut && kept < kNameMax; i++) {
+        cut = p_[i] == 0;
+        if (!cut)
+          name[kept++] = static_cast<char>(p_[i]);
+      }
+      length += n;
+      p_ = p;
+    } while (p_ == e_ && length <= kNameMax && refill());
+    name[kept] = '\0';
+    return true;
+  }
+
+  // Reads one edge record of the common form, "%s %s %d" with names of at
+  // most kNameMax bytes without NUL or control bytes and a weight of at most
+  // 7 digits, when it lies wholly in the current block. Returns false, having
+  // read nothing, for any other input: readName and readInt settle that.
+  // Tokens are measured eight bytes at a time, so their varying lengths cost
+  // no mispredicted loop exits.
+  bool readRecord(char (&name1)[kNameMax + 1], size_t &length1, char (&name2)[kNameMax + 1],
+                  int &wt) {
+    if constexpr (std::endian::native != std::endian::little)
+      return false;
+    // The zero bytes after the block stop every scan below at its end.
+    const unsigned char *p = p_;
+    size_t length2 = 0;
+    if (!fastName(p, name1, length1) || !fastName(p, name2, length2))
+      return false;
+    while (isSpace(*p))
+      p++;
+    const bool negative = *p == '-';
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    // Byte values minus '0': a digit becomes 0..9, any other byte above 9.
+    const uint64_t x = load8(p) ^ 0x3030303030303030;
+    const uint64_t other = (((x & 0x7f7f7f7f7f7f7f7f) + 0x7676767676767676) | x) & kHigh;
+    const int digits = std::countr_zero(other) / 8;  // 8 when no byte is another
+    // A weight running into the block's end may go on in the next one.
+    if (digits == 0 || digits == 8 || p + digits == e_)
+      return false;
+    // The digits, first digit in the lowest byte, moved to the top bytes of
+    // an eight-digit number with leading zeros, then combined in pairs.
+    uint64_t v = (x & ((uint64_t{1} << (8 * digits)) - 1)) << (8 * (8 - digits));
+    v = ((v & 0x0f0f0f0f0f0f0f0f) * 2561) >> 8;
+    v = ((v & 0x00ff00ff00ff00ff) * 6553601) >> 16;
+    v = ((v & 0x0000ffff0000ffff) * 42949672960001) >> 32;
+    const int value = static_cast<int>(v);
+    wt = negative ? -value : value;
+    p_ = p + digits;
+    return true;
+  }
+
+  // True when reading stopped on a read error rather than the end of input.
+  bool failed() const { return error_; }
+
+ private:
+  // 64 KiB: a block this small stays in the processor's cache next to the
+  // name index and the matrix rows being filled; 1 MiB blocks pushed them
+  // out at every read and made loading about 10% slower.
+  static constexpr size_t kBlock = size_t{1} << 16;
+  // Zero bytes after the block's data, for readRecord's eight-byte reads.
+  static constexpr size_t kPad = 32;
+
+  static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+  static constexpr uint64_t kHigh = 0x8080808080808080;
+
+  // readRecord's name: white space, then 1 to kNameMax bytes above ' ',
+  // then a white space byte.
+  static bool fastName(const unsigned char *&p, char (&name)[kNameMax + 1], size_t &length) {
+    while (isSpace(*p))
+      p++;
+    // The first byte at or below ' ' (white space, a control byte or the
+    // zero bytes after the block) ends the name: subtracting 0x21 from every
+    // byte sets the high bit of the first such byte, and of no byte before it.
+    size_t n = 0;
+    for (;; n += 8) {
+      const uint64_t w = load8(p + n);
+      const uint64_t low = (w - 0x2121212121212121) & ~w & kHigh;
+      if (low != 0) {
+        n += static_cast<size_t>(std::countr_zero(low) / 8);
+        break;
+      }
+      if (n + 8 > kNameMax)
+        return false;
+    }
+    if (n == 0 || n > kNameMax || !isSpace(p[n]))
+      return false;
+    std::memcpy(name, p, n < 16 ? 16 : kNameMax);  // past the name, bytes the NUL cuts off
+    name[n] = '\0';
+    length = n;
+    p += n;
+    return true;
+  }
+  static bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+  // The next byte, or -1 at the end of the input.
+  int peek() {
+    if (p_ == e_ && !refill())
+      return -1;
+    return *p_;
+  }
+  void skipSpace() {
+    do {
+      const unsigned char *p = p_;
+      while (p < e_ && isSpace(*p))
+        p++;
+      p_ = p;
+    } while (p_ == e_ && refill());
+  }
+  // Reads the next block; false, with nothing left to read, at the end of
+  // the input or on a read error.
+  bool refill() {
+    if (done_)
+      return false;
+    const size_t n = std::fread(buf_.data(), 1, kBlock, f_);
+    p_ = buf_.data();
+    e_ = p_ + n;
+    std::memset(buf_.data() + n, 0, kPad);  // ends readRecord's scans at the block's end
+    if (n == 0) {
+      done_ = true;
+      error_ = std::ferror(f_) != 0;
+      return false;
+    }
+    return true;
+  }
+
+  FILE *f_;
+  std::vector<unsigned char> buf_;
+  const unsigned char *p_ = nullptr;  // the unread bytes of the block: [p_, e_)
+  const unsigned char *e_ = nullptr;
+  bool done_ = false;
+  bool error_ = false;
+};
+
+}  // namespace graphimpl
+
+#endif  // GRAPHREPORT_GRAPH_SCANNER_H_
