@@ -81,6 +81,14 @@ int GRAPHbfs(Graph G, int id) {
   }
 }
 
+int GRAPHdiameter(Graph G) {
+  try {
+    return graphimpl::diameter(G);
+  } catch (const std::bad_alloc &) {
+    outOfMemory();
+  }
+}
+
 Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
   // A simple path has fewer edges than vertices and never more than E.
   const size_t room = static_cast<size_t>(G->E < G->V ? G->E : G->V) + 1;

@@ -298,7 +298,7 @@ void Reach::eccentricities(const int *src, int count, int *ecc) {
   }
 }
 
-int components(const Csr &out, std::vector<int> &comp) {
+int strongComponents(const Csr &out, std::vector<int> &comp) {
   // Tarjan's algorithm with an explicit stack of (vertex, next arc) frames.
   const size_t V = idx(out.V);
   comp.assign(V, -1);

@@ -104,7 +104,7 @@ class Sweep {
 void Sweep::init() {
   V_ = out_.V;
   const size_t V = idx(V_);
-  C_ = components(out_, comp_);
+  C_ = strongComponents(out_, comp_);
   first_.assign(idx(C_) + 1, 0);
   for (int c : comp_)
     first_[idx(c) + 1]++;

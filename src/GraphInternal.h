@@ -14,10 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "BST.h"
 #include "Graph.h"
+#include "GraphReach.h"
 
 namespace graphimpl {
 
@@ -195,9 +197,11 @@ struct graph {
   bool stale = true;  // `succ` no longer matches the matrix
   graphimpl::Successors succ;
   graphimpl::PathData paths;
-  // Eccentricities found so far, -1 where not yet computed; emptied when
-  // the matrix changes.
+  // Eccentricities found so far, -1 where not yet computed, and the
+  // breadth-first engine over `succ` that found them; both emptied when the
+  // matrix changes.
   std::vector<int> ecc;
+  std::unique_ptr<graphimpl::Reach> reach;
 };
 
 namespace graphimpl {
@@ -239,12 +243,19 @@ const Successors &successors(Graph G);
 Graph loadGraph(FILE *fin);
 
 // ---------------------------------------------------------------------------
-// Eccentricity (GraphEccentricity.cpp): breadth-first searches from batches of
-// sources at once, the results kept in G->ecc until the matrix changes.
+// Eccentricity and diameter (GraphEccentricity.cpp) on the breadth-first
+// engine of GraphReach.h (GraphBfs.cpp, GraphDiameter.cpp) over the successor
+// lists; eccentricities are kept in G->ecc until the matrix changes.
 
 // The eccentricity of `id`: the largest hop distance to a vertex it reaches.
+// Computes those of the 256 consecutive vertices holding `id` at once.
 // REQUIRES: 0 <= id < V.
 int eccentricity(Graph G, int id);
+
+// The largest finite hop distance over all ordered pairs of vertices (0 for
+// no vertices or no edges), exact; the searches it ran are then given by
+// lastDiameterSearches() of GraphReach.h.
+int diameter(Graph G);
 
 // ---------------------------------------------------------------------------
 // Maximum-weight simple path

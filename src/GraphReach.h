@@ -96,7 +96,7 @@ class Reach {
 // component of v, numbered so that every arc leads to a component of the
 // same or a lower number (sinks first). Returns the number of components.
 // Throws std::bad_alloc.
-int components(const Csr &out, std::vector<int> &comp);
+int strongComponents(const Csr &out, std::vector<int> &comp);
 
 // The largest finite hop distance over all ordered pairs of `out`'s vertices
 // (0 for no vertices or no arcs), exact, from bounds on every vertex's

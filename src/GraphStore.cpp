@@ -105,6 +105,7 @@ void insertE(Graph G, Edge e) {
   G->stale = true;
   G->paths.ready = false;
   G->ecc.clear();
+  G->reach.reset();
 }
 
 namespace {

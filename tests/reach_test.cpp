@@ -268,7 +268,7 @@ TEST(Reach, DistancesAndComponents) {
         const graphimpl::Transpose in(out);
         const Csr inView = in.view(V);
         std::vector<int> comp;
-        const int count = graphimpl::components(out, comp);
+        const int count = graphimpl::strongComponents(out, comp);
         const std::string what = describe(shape, V, round);
         const std::vector<bool> all(static_cast<size_t>(V), true);
         std::vector<std::vector<int>> reach;
