@@ -285,8 +285,8 @@ void Reach::eccentricities(const int *src, int count, int *ecc) {
     // A batched visit touches W words per arc where a plain one touches a
     // distance and the queue: about the same cost for W = 1, twice for 4.
     const double batchedPerSource = batchedCost_ * (words == 1 ? 1 : 2);
-    const bool plain = batchedCost_ > 0 && plainCost_ < batchedPerSource &&
-                       ++sincePlainCheck % kRecheck != 0;
+    const bool plain =
+        batchedCost_ > 0 && plainCost_ < batchedPerSource && ++sincePlainCheck % kRecheck != 0;
     if (!plain) {
       batched(src + i, n, ecc + i, words);
       continue;

@@ -57,6 +57,12 @@ constexpr int kStartSearches = 6;
 constexpr double kBatchedShare = 1.0 / 32;
 constexpr size_t kWindow = 8;
 
+// The finish's single searches go on while, after kSequentialTrial of them,
+// the bounds they tighten have closed at least kSequentialYield vertices a
+// search: a batch costs about 1 / kBatchedShare = 32 sources a search.
+constexpr int kSequentialTrial = 16;
+constexpr int kSequentialYield = 32;
+
 size_t idx(int v) {
   return static_cast<size_t>(v);
 }
@@ -289,37 +295,67 @@ int Sweep::argmax(const std::vector<int> &u, const std::vector<int64_t> &key,
   return best;
 }
 
-// Batched searches from the open vertices of the side with fewer of them.
-// A vertex alone in its component with one arc out (one in, backward) needs
-// no search of its own: every vertex it reaches but itself is reached
-// through that arc's head x, so eF(v) = 1 + eF(x), taken in order from the
-// sinks once x is known. Only where x is closed without being known and
-// 1 + uF(x) > dL is v searched. On the history benchmark graphs this leaves
-// the merge commits: about one open vertex in twenty.
+// Closes the open vertices of the side with fewer of them, taken from the
+// sinks of that side's arcs up, so that the bounds of what a vertex reaches
+// are as tight as they will get before it comes (the example is forward;
+// backward mirrors it):
+//  - A vertex alone in its component with one arc out, to x, needs no
+//    search of its own: every vertex it reaches but itself is reached
+//    through x, so eF(v) = 1 + eF(x), known once x is.
+//  - Any other vertex alone in its component has eF(v) <= 1 + max uF(x)
+//    over its successors x. Where that leaves it open, one search makes
+//    uF(v) exact, which tightens the same bound for the vertices above it.
+//    On the 1,000,000-vertex history benchmark graph this closes all but a
+//    handful of merge commits. While the searches close fewer than
+//    kSequentialYield vertices each, they give way to batches.
+//  - What is left (also every vertex of a larger component) is searched by
+//    batches: D = max(dL, their eccentricities).
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one direction or the other
 int Sweep::finish() {
   const bool fw = countOpen(uF_) <= countOpen(uB_);
-  const std::vector<int> &u = fw ? uF_ : uB_;
+  std::vector<int> &u = fw ? uF_ : uB_;
   const Csr &arcs = fw ? out_ : in_;
+  Reach &r = fw ? fwd_ : bwd_;
   enum : unsigned char { kClosed, kSearched, kDerived };
   std::vector<unsigned char> how(idx(V_), kClosed);
   std::vector<int> open, derived;
+  bool sequential = true;
+  int runs = 0, closed = 0;
   for (int k = 0; k < C_; k++) {
     const int c = fw ? k : C_ - 1 - k;  // heads of arcs before their tails
     for (int i = first_[idx(c)]; i < first_[idx(c) + 1]; i++) {
       const int v = members_[idx(i)];
       if (u[idx(v)] <= dL_)
         continue;
-      const bool single =
-          first_[idx(c) + 1] - first_[idx(c)] == 1 && arcs.start[idx(v) + 1] - arcs.start[idx(v)] == 1;
-      const int x = single ? arcs.to[idx(arcs.start[idx(v)])] : -1;
-      if (x >= 0 && how[idx(x)] != kClosed) {
+      const bool alone = first_[idx(c) + 1] - first_[idx(c)] == 1;
+      const int *x = arcs.to + arcs.start[idx(v)];
+      const int *end = arcs.to + arcs.start[idx(v) + 1];
+      if (alone && end - x == 1 && how[idx(*x)] != kClosed) {
         how[idx(v)] = kDerived;
         derived.push_back(v);
-      } else if (x < 0 || u[idx(x)] + 1 > dL_) {
-        how[idx(v)] = kSearched;
-        open.push_back(v);
+        continue;
       }
+      if (alone) {
+        int t = 0;
+        for (; x < end; x++)
+          t = std::max(t, 1 + u[idx(*x)]);
+        u[idx(v)] = std::min(u[idx(v)], t);
+        if (u[idx(v)] <= dL_) {
+          closed++;
+          continue;
+        }
+        if (sequential) {
+          u[idx(v)] = r.distances(v, nullptr);
+          dL_ = std::max(dL_, u[idx(v)]);
+          searches_ += 1;
+          runs++;
+          if (runs >= kSequentialTrial && closed < runs * kSequentialYield)
+            sequential = false;
+          continue;
+        }
+      }
+      how[idx(v)] = kSearched;
+      open.push_back(v);
     }
   }
   std::vector<int> ecc(open.size());
@@ -369,9 +405,8 @@ int Sweep::run() {
   std::vector<int> smaller;
   for (int round = 1; openF > 0 && openB > 0; round++) {
     smaller.push_back(std::min(openF, openB));
-    if (smaller.size() > kWindow &&
-        static_cast<double>(smaller[smaller.size() - 1 - kWindow] - smaller.back()) <
-            kWindow / kBatchedShare)
+    if (smaller.size() > kWindow && static_cast<double>(smaller[smaller.size() - 1 - kWindow] -
+                                                        smaller.back()) < kWindow / kBatchedShare)
       return finish();
     const int step = static_cast<int>(std::max_element(score, score + kSteps) - score);
     const int before = openF + openB;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <numeric>
 #include <random>
@@ -249,8 +248,6 @@ TEST(Reach, DiameterMatchesPlainSearchesOnLargerGraphs) {
       EXPECT_EQ(graphimpl::diameter(csr), largest) << describe(shape, V, 0);
       // Searches run exactly when there is an arc to follow.
       EXPECT_EQ(graphimpl::lastDiameterSearches() > 0, !g.to.empty()) << describe(shape, V, 0);
-      std::printf("%s searches %.0f work %.1f\n", describe(shape, V, 0).c_str(),
-                  graphimpl::lastDiameterSearches(), graphimpl::lastDiameterWork());
     }
 }
 
