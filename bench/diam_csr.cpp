@@ -29,24 +29,23 @@ struct Arc {
   size_t seq;
 };
 
-}  // namespace
-
-int main(int argc, char **argv) {
-  if (argc < 2 || argc > 3)
-    return 2;
-  const bool all = argc == 3 && std::strcmp(argv[2], "all") == 0;
-  FILE *f = std::fopen(argv[1], "r");
+// Reads FILE into successor arrays; false when it cannot be read.
+bool readCsr(const char *path, int &V, std::vector<int> &start, std::vector<int> &to) {
+  FILE *f = std::fopen(path, "r");
   if (f == nullptr)
-    return 1;
-  int V = 0;
-  if (std::fscanf(f, "%d", &V) != 1 || V < 0)
-    return 1;
+    return false;
+  if (std::fscanf(f, "%d", &V) != 1 || V < 0) {
+    std::fclose(f);
+    return false;
+  }
   std::unordered_map<std::string, int> index;
   char name[64], other[64];
   int wt = 0;
   for (int i = 0; i < V; i++) {
-    if (std::fscanf(f, "%63s %d", name, &wt) != 2)
-      return 1;
+    if (std::fscanf(f, "%63s %d", name, &wt) != 2) {
+      std::fclose(f);
+      return false;
+    }
     index.emplace(name, i);  // the first vertex of a name keeps it
   }
   std::vector<Arc> arcs;
@@ -59,7 +58,8 @@ int main(int argc, char **argv) {
   std::sort(arcs.begin(), arcs.end(), [](const Arc &x, const Arc &y) {
     return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.seq < y.seq;
   });
-  std::vector<int> start(static_cast<size_t>(V) + 1, 0), to;
+  start.assign(static_cast<size_t>(V) + 1, 0);
+  to.clear();
   for (size_t i = 0; i < arcs.size(); i++) {
     const Arc &e = arcs[i];
     const bool last = i + 1 == arcs.size() || arcs[i + 1].a != e.a || arcs[i + 1].b != e.b;
@@ -70,6 +70,19 @@ int main(int argc, char **argv) {
   }
   for (size_t v = 0; v < static_cast<size_t>(V); v++)
     start[v + 1] += start[v];
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2 || argc > 3)
+    return 2;
+  const bool all = argc == 3 && std::strcmp(argv[2], "all") == 0;
+  int V = 0;
+  std::vector<int> start, to;
+  if (!readCsr(argv[1], V, start, to))
+    return 1;
   const graphimpl::Csr csr{V, start.data(), to.data()};
   auto t0 = std::chrono::steady_clock::now();
   const int d = graphimpl::diameter(csr);

@@ -146,6 +146,27 @@ std::vector<std::vector<int>> deps(int N) {
   return succ;
 }
 
+// grid: k x k with k = floor(sqrt(N)), edges right and down; longchain: a
+// path of N vertices; cycle: a path of N vertices closed into a cycle.
+std::vector<std::vector<int>> lattice(const std::string &family, int N) {
+  int side = 1;
+  while ((side + 1) * (side + 1) <= N)
+    side++;
+  const int V = family == "grid" ? side * side : N;
+  std::vector<std::vector<int>> succ(static_cast<size_t>(V));
+  for (int v = 0; v < V; v++) {
+    if (family == "grid") {
+      if ((v + 1) % side != 0)
+        succ[static_cast<size_t>(v)].push_back(v + 1);
+      if (v + side < V)
+        succ[static_cast<size_t>(v)].push_back(v + side);
+    } else if (v + 1 < V || family == "cycle") {
+      succ[static_cast<size_t>(v)].push_back((v + 1) % V);
+    }
+  }
+  return succ;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -188,22 +209,8 @@ int main(int argc, char **argv) {
   } else if (family == "rsparse") {
     write(out, plainNames(N), randomOut(N, 4));
   } else if (family == "grid" || family == "longchain" || family == "cycle") {
-    int side = 1;
-    while ((side + 1) * (side + 1) <= N)
-      side++;
-    const int V = family == "grid" ? side * side : N;
-    std::vector<std::vector<int>> succ(static_cast<size_t>(V));
-    for (int v = 0; v < V; v++) {
-      if (family == "grid") {
-        if ((v + 1) % side != 0)
-          succ[static_cast<size_t>(v)].push_back(v + 1);
-        if (v + side < V)
-          succ[static_cast<size_t>(v)].push_back(v + side);
-      } else if (v + 1 < V || family == "cycle") {
-        succ[static_cast<size_t>(v)].push_back((v + 1) % V);
-      }
-    }
-    write(out, plainNames(V), succ);
+    std::vector<std::vector<int>> succ = lattice(family, N);
+    write(out, plainNames(static_cast<int>(succ.size())), succ);
   } else {
     std::fprintf(stderr, "unknown family %s\n", family.c_str());
     return 2;

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdlib>
 #include <new>
+#include <numeric>
 
 #include "GraphReach.h"
 
@@ -73,14 +74,14 @@ int Reach::eccentricity(int s) {
   order_.push_back(s);
   QUEUEput(q_, Edge{s, s, 0});
   int far = 0;
-  uint64_t work = 1;
+  uint64_t scanned = 1;
   while (QUEUEempty(q_) == 0) {
     const Edge e = QUEUEget(q_);
     const int d = dist_[idx(e.w)];
     far = d;  // the queue gives vertices by distance
     const int *to = out_.to + out_.start[idx(e.w)];
     const int *end = out_.to + out_.start[idx(e.w) + 1];
-    work += static_cast<uint64_t>(end - to);
+    scanned += static_cast<uint64_t>(end - to);
     for (; to < end; to++)
       if (dist_[idx(*to)] < 0) {
         dist_[idx(*to)] = d + 1;
@@ -88,7 +89,7 @@ int Reach::eccentricity(int s) {
         QUEUEput(q_, Edge{e.w, *to, 1});
       }
   }
-  work_ += work + order_.size();
+  work_ += scanned + order_.size();
   plainSources_++;
   return far;
 }
@@ -98,20 +99,20 @@ int Reach::distances(int s, const int *comp) {
   dist_[idx(s)] = 0;
   order_.push_back(s);
   const int c = comp != nullptr ? comp[idx(s)] : 0;
-  uint64_t work = 0;
+  uint64_t scanned = 0;
   for (size_t head = 0; head < order_.size(); head++) {  // order_ is the queue
     const int u = order_[head];
     const int d = dist_[idx(u)] + 1;
     const int *to = out_.to + out_.start[idx(u)];
     const int *end = out_.to + out_.start[idx(u) + 1];
-    work += static_cast<uint64_t>(end - to);
+    scanned += static_cast<uint64_t>(end - to);
     for (; to < end; to++)
       if (dist_[idx(*to)] < 0 && (comp == nullptr || comp[idx(*to)] == c)) {
         dist_[idx(*to)] = d;
         order_.push_back(*to);
       }
   }
-  work_ += work + order_.size();
+  work_ += scanned + order_.size();
   return dist_[idx(order_.back())];
 }
 
@@ -124,17 +125,17 @@ int Reach::distances(int s, const int *comp) {
 template <int W>
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop of levels, two expansions
 void Reach::batch(const int *src, int count, int *ecc) {
-  constexpr size_t S = 3 * W;
+  constexpr size_t kStride = size_t{3} * W;  // words per vertex
   const size_t V = idx(out_.V);
   const uint64_t E = static_cast<uint64_t>(out_.start[V]);
   if (cellWords_ != W) {
-    cells_.assign(V * S, 0);
+    cells_.assign(V * kStride, 0);
     cellWords_ = W;
   }
   uint64_t *cell = cells_.data();
-  auto seen = [&](int v) { return cell + idx(v) * S; };
-  auto visit = [&](int v) { return cell + idx(v) * S + W; };
-  auto next = [&](int v) { return cell + idx(v) * S + 2 * W; };
+  auto seen = [&](int v) { return cell + idx(v) * kStride; };
+  auto visit = [&](int v) { return cell + idx(v) * kStride + W; };
+  auto next = [&](int v) { return cell + idx(v) * kStride + size_t{2} * W; };
   auto none = [](const uint64_t *x) {
     uint64_t any = 0;
     for (int j = 0; j < W; j++)
@@ -156,11 +157,12 @@ void Reach::batch(const int *src, int count, int *ecc) {
     seen(s)[b / 64] |= bit;
     visit(s)[b / 64] |= bit;
   }
-  uint64_t work = static_cast<uint64_t>(count);
+  uint64_t scanned = static_cast<uint64_t>(count);
   for (int lvl = 1; !front_.empty(); lvl++) {
-    uint64_t frontArcs = 0;
-    for (int u : front_)
-      frontArcs += static_cast<uint64_t>(out_.start[idx(u) + 1] - out_.start[idx(u)]);
+    const uint64_t frontArcs =
+        std::accumulate(front_.begin(), front_.end(), uint64_t{0}, [&](uint64_t sum, int u) {
+          return sum + static_cast<uint64_t>(out_.start[idx(u) + 1] - out_.start[idx(u)]);
+        });
     touched_.clear();
     if (frontArcs * kBottomUpRatio > V + E) {
       // Bottom-up: every vertex that some source has not reached yet ORs in
@@ -179,7 +181,7 @@ void Reach::batch(const int *src, int count, int *ecc) {
         const int *p = in + in_->start[idx(v)];
         const int *end = in + in_->start[idx(v) + 1];
         for (; p < end; p++) {
-          work++;
+          scanned++;
           const uint64_t *vu = visit(*p);
           uint64_t missing = 0;
           for (int j = 0; j < W; j++) {
@@ -198,13 +200,13 @@ void Reach::batch(const int *src, int count, int *ecc) {
         if (any != 0)
           touched_.push_back(v);
       }
-      work += V;
+      scanned += V;
     } else {
       for (int u : front_) {
         const uint64_t *vu = visit(u);
         const int *to = out_.to + out_.start[idx(u)];
         const int *end = out_.to + out_.start[idx(u) + 1];
-        work += static_cast<uint64_t>(end - to);
+        scanned += static_cast<uint64_t>(end - to);
         for (; to < end; to++) {
           const uint64_t *sw = seen(*to);
           uint64_t *nw = next(*to);
@@ -236,7 +238,7 @@ void Reach::batch(const int *src, int count, int *ecc) {
       }
       front_.push_back(w);
     }
-    work += touched_.size();
+    scanned += touched_.size();
     for (int j = 0; j < W; j++)
       for (uint64_t m = newBits[j]; m != 0; m &= m - 1)
         ecc[64 * j + std::countr_zero(m)] = lvl;
@@ -254,9 +256,9 @@ void Reach::batch(const int *src, int count, int *ecc) {
     plain += static_cast<uint64_t>(bits) *
              (1 + static_cast<uint64_t>(out_.start[idx(v) + 1] - out_.start[idx(v)]));
   }
-  work_ += work;
+  work_ += scanned;
   batchedSources_ += static_cast<uint64_t>(count);
-  batchedCost_ = static_cast<double>(work) / count;
+  batchedCost_ = static_cast<double>(scanned) / count;
   if (plainCost_ == 0)
     plainCost_ = static_cast<double>(plain) / count;
 }

@@ -274,10 +274,7 @@ void Sweep::dagPass() {
 }
 
 int Sweep::countOpen(const std::vector<int> &u) const {
-  int n = 0;
-  for (int x : u)
-    n += x > dL_ ? 1 : 0;
-  return n;
+  return static_cast<int>(std::count_if(u.begin(), u.end(), [&](int x) { return x > dL_; }));
 }
 
 // The open vertex (u > dL) with the largest key, ties to the largest `tie`;
@@ -437,8 +434,7 @@ int Sweep::run() {
     openF = countOpen(uF_);
     openB = countOpen(uB_);
     const int closed = before - (openF + openB);
-    for (int i = 0; i < kSteps; i++)
-      score[i] += 2.0 / round;
+    std::transform(score, score + kSteps, score, [&](double sc) { return sc + 2.0 / round; });
     score[step] = closed;
   }
 #ifndef NDEBUG

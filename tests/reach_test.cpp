@@ -269,6 +269,7 @@ TEST(Reach, DistancesAndComponents) {
         const std::string what = describe(shape, V, round);
         const std::vector<bool> all(static_cast<size_t>(V), true);
         std::vector<std::vector<int>> reach;
+        reach.reserve(static_cast<size_t>(V));
         for (int s = 0; s < V; s++)
           reach.push_back(plainDistances(g.m, s, all, false));
         for (int a = 0; a < V; a++) {
