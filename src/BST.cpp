@@ -3,6 +3,11 @@
 // already holds hang off that node, so the node's own index is always the
 // earliest one given for its key. Height balance keeps every operation, and
 // the depth of its recursion, within O(log N).
+//
+// Insertions are kept in a list of their own, with a copy of each key, and
+// enter the tree, in their order, when the next search needs it: an index
+// that is filled and never searched (the graph's loader resolves names by a
+// table of its own) costs one copy per key, not a tree.
 #include "BST.h"
 
 #include <bit>
@@ -44,6 +49,14 @@ struct binarysearchtree {
   std::vector<int> indexes;
   std::vector<link> nodes;
   int searches;  // searches since the last insertion
+  // Insertions not yet in the tree, in order: their keys end to end, each
+  // with its terminating NUL, at `at` in `keys`.
+  struct Pending {
+    size_t at;
+    int index;
+  };
+  std::vector<Pending> pending;
+  std::vector<char> keys;
 };
 
 namespace {
@@ -266,6 +279,16 @@ void deleteR(link r, link z) {
   delete r;
 }
 
+// Enters the pending insertions into the tree, in their order.
+void flushPending(BST bst) {
+  for (const binarysearchtree::Pending &p : bst->pending) {
+    const char *key = bst->keys.data() + p.at;
+    bst->root = insertR(bst->root, key, prefixOf(key), p.index, bst->z);
+  }
+  std::vector<binarysearchtree::Pending>().swap(bst->pending);
+  std::vector<char>().swap(bst->keys);
+}
+
 }  // namespace
 
 BST BSTinit() {
@@ -295,7 +318,13 @@ int BSTcount(BST bst) {
 }
 
 void BSTinsert(BST bst, const char *str, int i) {
-  bst->root = insertR(bst->root, str, prefixOf(str), i, bst->z);
+  try {
+    const size_t n = std::strlen(str) + 1;
+    bst->pending.push_back({bst->keys.size(), i});
+    bst->keys.insert(bst->keys.end(), str, str + n);
+  } catch (const std::bad_alloc &) {
+    outOfMemory();
+  }
   bst->N++;
   bst->pres.clear();
   bst->searches = 0;
@@ -304,6 +333,8 @@ void BSTinsert(BST bst, const char *str, int i) {
 int BSTsearch(BST bst, const char *key) {
   if (BSTempty(bst))
     return -1;
+  if (!bst->pending.empty())
+    flushPending(bst);
   const uint64_t pre = prefixOf(key);
   if (!bst->pres.empty())
     return searchLevels(bst, key, pre);

@@ -26,11 +26,6 @@ Graph GRAPHinit(int V) {
     return nullptr;
   G->V = V;
   G->E = 0;
-  G->madj = graphimpl::MATRIXint(V, V, 0);
-  if (G->madj == nullptr) {
-    delete G;
-    return nullptr;
-  }
   G->bst = BSTinit();
   G->tab = new (std::nothrow) graphimpl::Vertex[static_cast<size_t>(V) + 1];
   if (G->tab == nullptr) {
@@ -45,7 +40,6 @@ void GRAPHfree(Graph G) {
     return;
   delete[] G->tab;
   BSTfree(G->bst);
-  graphimpl::matrixFree(G->madj, G->V);
   delete G;
 }
 
@@ -90,12 +84,14 @@ int GRAPHdiameter(Graph G) {
 }
 
 Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
-  // A simple path has fewer edges than vertices and never more than E.
-  const size_t room = static_cast<size_t>(G->E < G->V ? G->E : G->V) + 1;
-  Edge *bestPath = static_cast<Edge *>(std::malloc(room * sizeof(Edge)));
-  if (bestPath == nullptr)
-    outOfMemory();
+  Edge *bestPath = nullptr;
   try {
+    graphimpl::successors(G);  // brings E up to date
+    // A simple path has fewer edges than vertices and never more than E.
+    const size_t room = static_cast<size_t>(G->E < G->V ? G->E : G->V) + 1;
+    bestPath = static_cast<Edge *>(std::malloc(room * sizeof(Edge)));
+    if (bestPath == nullptr)
+      outOfMemory();
     graphimpl::longestPath(G, src, bestPath, len, val);
   } catch (const std::bad_alloc &) {
     outOfMemory();

@@ -1,7 +1,7 @@
 // Breadth-first eccentricity and diameter of the graph, on the breadth-first
 // engine of GraphReach.h over the successor lists. Eccentricities are found
 // a group of sources at a time and kept, with the engine and its working
-// arrays, until the matrix changes.
+// arrays, until the edges change.
 #include <algorithm>
 #include <memory>
 #include <vector>

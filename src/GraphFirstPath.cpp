@@ -110,7 +110,7 @@ void longestPath(Graph G, int src, Edge *path, int &len, long long &val) {
   // whatever it is, and is taken as kNone, so that the differences the
   // bounds take from it cannot overflow.
   const long long floor = val < kLowest ? kNone : val;
-  if (d.cap[s] <= floor)
+  if (d.cap[s] <= floor || shapedLongestPath(G, src, path, len, val))
     return;
   if (!d.stepsBuilt) {
     buildSteps(G);

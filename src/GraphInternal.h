@@ -10,6 +10,7 @@
 #define GRAPHREPORT_GRAPH_INTERNAL_H_
 
 #include <array>
+#include <cassert>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "BST.h"
 #include "Graph.h"
 #include "GraphReach.h"
+#include "GraphTree.h"
 
 namespace graphimpl {
 
@@ -179,27 +181,37 @@ struct PathData {
   std::array<long long, kDualBands> dualSeen{}, dualTries{}, dualCuts{};
 };
 
+// The answer of the path search on cactus-like graphs (GraphShapedPaths.cpp),
+// decided once per graph: the vertex weights as the table reads them, and
+// the table of best values.
+struct ShapedPaths {
+  enum class Shape { kUnknown, kOther, kCactus };
+  Shape shape = Shape::kUnknown;
+  std::vector<int> vwt;
+  CactusPaths table;
+};
+
 }  // namespace graphimpl
 
 struct graph {
   int V = 0;
-  int E = 0;  // insertions that found their cell at 0; never below the edge count
-  int **madj = nullptr;
+  int E = 0;  // insertions that found their pair without an edge; never below the edge count
   BST bst = nullptr;
   graphimpl::Vertex *tab = nullptr;
-  // Every cell an insertion found at 0, as v * V + w: a superset of the
-  // non-zero cells, so the successor lists are built in O(E), not O(V^2).
-  // Once the log holds more than V * V / kScanBelow cells it is dropped (and
-  // `logged` cleared): the matrix is then dense enough that reading it whole
-  // costs less than sorting the log, and the log stays within 2 bits a cell.
-  std::vector<uint64_t> cells;
-  bool logged = true;
-  bool stale = true;  // `succ` no longer matches the matrix
+  // The edges merged so far, as successor lists by increasing index (self
+  // edges left out): built by the first search, empty before.
   graphimpl::Successors succ;
+  // Insertions not yet merged into `succ`, in order; E counts them once merged.
+  std::vector<Edge> pending;
+  // The weight of each vertex's self edge (0: none), held only once one is
+  // inserted: never followed, but it decides whether a later insertion of
+  // the same pair counts in E.
+  std::vector<int> selfWt;
   graphimpl::PathData paths;
+  graphimpl::ShapedPaths shaped;
   // Eccentricities found so far, -1 where not yet computed, and the
   // breadth-first engine over `succ` that found them; both emptied when the
-  // matrix changes.
+  // edges change.
   std::vector<int> ecc;
   std::unique_ptr<graphimpl::Reach> reach;
 };
@@ -207,30 +219,33 @@ struct graph {
 namespace graphimpl {
 
 // ---------------------------------------------------------------------------
-// Store (GraphStore.cpp): the V x V matrix and the successor lists derived
-// from it.
+// Store (GraphStore.cpp): successor lists in compressed arrays, and the log
+// of the insertions not yet merged into them.
 
-// True when a graph of V vertices fits in memory: the V*V matrix of ints plus
-// the per-vertex tables.
+// True when the vertex table and name index of V vertices fit in this
+// process's memory (physical memory, lowered by any address space limit).
 bool graphFits(int V);
 
-// Returns an r x c matrix as an array of r row pointers, every cell `val`;
-// null for a negative `r` or `c` or when memory runs out. Released by matrixFree.
-int **MATRIXint(int r, int c, int val);
-
-// Releases a matrix made by MATRIXint of `rows` rows; null is ignored.
-void matrixFree(int **m, int rows);
-
 // Returns the edge {v, w, wt}.
-Edge EDGEcreate(int v, int w, int wt);
+inline Edge EDGEcreate(int v, int w, int wt) {
+  return Edge{v, w, wt};
+}
 
-// Sets cell [e.v][e.w] to e.wt, counting in E a cell that was 0, and marks
-// every derived structure stale. REQUIRES: 0 <= e.v, e.w < V.
-void insertE(Graph G, Edge e);
+// Logs the insertion of edge e (weight 0: removal), in amortised O(1), and
+// marks every derived structure stale. REQUIRES: 0 <= e.v, e.w < V.
+// Inline: the loader calls it once per record.
+inline void insertE(Graph G, Edge e) {
+  assert(e.v >= 0 && e.v < G->V && e.w >= 0 && e.w < G->V);
+  G->pending.push_back(e);
+  G->paths.ready = false;
+  G->shaped.shape = ShapedPaths::Shape::kUnknown;
+  G->ecc.clear();
+  G->reach.reset();
+}
 
-// The successor lists of G's current matrix, rebuilt if it changed since the
-// last call (O(E) from the log of filled cells, or O(V^2) from the rows once
-// the matrix is dense). The reference lives until the next insertE.
+// G's successor lists with every logged insertion merged in (O(E + V) when
+// the log is not empty, else O(1)); E is up to date afterwards. The
+// reference lives until the next insertE.
 const Successors &successors(Graph G);
 
 // ---------------------------------------------------------------------------
@@ -245,7 +260,7 @@ Graph loadGraph(FILE *fin);
 // ---------------------------------------------------------------------------
 // Eccentricity and diameter (GraphEccentricity.cpp) on the breadth-first
 // engine of GraphReach.h (GraphBfs.cpp, GraphDiameter.cpp) over the successor
-// lists; eccentricities are kept in G->ecc until the matrix changes.
+// lists; eccentricities are kept in G->ecc until the edges change.
 
 // The eccentricity of `id`: the largest hop distance to a vertex it reaches.
 // Computes those of the 256 consecutive vertices holding `id` at once.
@@ -410,6 +425,15 @@ uint64_t predsOf(const PathData &d, size_t v);
 // (predecessors `pathPred`) steps to t, being worth `v` then; ~0 for anywhere.
 uint64_t endAfterStep(Graph G, size_t t, long long v, long long floor, uint64_t endIn,
                       uint64_t pathPred);
+
+// ---------------------------------------------------------------------------
+// Cactus-like graphs (GraphShapedPaths.cpp, on the tables of GraphTree.h).
+
+// When G is cactus-like (forests among them), answers the search from `src`
+// as longestPath does, from a table built by the first call after a change
+// (O(V + E)), and returns true; otherwise returns false, having changed
+// nothing but its record of G's shape. REQUIRES: `path` as for longestPath.
+bool shapedLongestPath(Graph G, int src, Edge *path, int &len, long long &val);
 
 // ---------------------------------------------------------------------------
 // First-path search (GraphFirstPath.cpp).

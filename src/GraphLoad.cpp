@@ -1,6 +1,10 @@
 // Loader: builds a graph from the input file's count, vertex records and
 // edge records, through the scanner.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -12,21 +16,39 @@ static_assert(kNameMax == kMaxName, "the scanner keeps names as long as the vert
 
 namespace {
 
-// Reads the count and the vertex records; false when the input is malformed.
-bool readVertices(Scanner &in, int &V, std::vector<Vertex> &vertices) {
-  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
-    return false;
-  vertices.reserve(static_cast<size_t>(V < 4096 ? V : 4096));
-  for (int i = 0; i < V; i++) {
-    Vertex x{};
+// Reads the vertex records into G's table and name index; false when the
+// input is malformed.
+bool readVertices(Scanner &in, Graph G) {
+  for (int i = 0; i < G->V; i++) {
+    Vertex &x = G->tab[i];
+    x = Vertex{};  // zero-padded names: the name table reads whole words
     size_t length = 0;
     if (!in.readName(x.name, length) || length > kMaxName)
       return false;
     if (in.readInt(x.wt) != Scanner::Num::kOk)
       return false;
-    vertices.push_back(x);
+    BSTinsert(G->bst, x.name, i);
   }
   return true;
+}
+
+// Makes room in G's insertion log for the edge records that the rest of
+// `fin` can hold at most, when it is a regular file, so that the log is not
+// copied as it grows: each record takes at least kLeastRecord bytes, and the
+// room never used is never touched, so it costs address space, not memory.
+// Without that address space the log simply grows as it goes.
+void reserveLog(Graph G, FILE *fin) {
+  struct stat st {};
+  const int fd = fileno(fin);
+  const long at = std::ftell(fin);
+  if (fd < 0 || at < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= at)
+    return;
+  constexpr uint64_t kLeastRecord = 6;  // "a b 1" and a white space byte
+  const uint64_t most = static_cast<uint64_t>(st.st_size - at) / kLeastRecord;
+  try {
+    G->pending.reserve(static_cast<size_t>(most));
+  } catch (const std::exception &) {  // std::bad_alloc or std::length_error
+  }
 }
 
 // True when the names a and b, both of `n` bytes (at most kMaxName) held in
@@ -40,6 +62,90 @@ bool sameName(const char (&a)[kMaxName + 1], const char (&b)[kMaxName + 1], size
   const bool head = load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
   return n <= 16 ? head : head && load8(a + 8) == load8(b + 8);
 }
+
+// The words of a name of `n` bytes (at most kMaxName) held in an array of
+// kMaxName + 1, with the bytes past its end taken as 0.
+uint64_t nameHash(const char (&a)[kMaxName + 1], size_t n) {
+  auto word = [&a, n](size_t at) {
+    if (n <= at)
+      return uint64_t{0};
+    const uint64_t w = load8(a + at);
+    return n - at >= 8 ? w : w & ((uint64_t{1} << (8 * (n - at))) - 1);
+  };
+  // Two multiply-xorshift rounds over the three words: enough mixing that
+  // names differing in one byte land far apart.
+  uint64_t h = (word(0) * 0x9e3779b97f4a7c15ULL) ^ (word(8) * 0xc2b2ae3d27d4eb4fULL) ^
+               (word(16) * 0x165667b19e3779f9ULL) ^ n;
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  return h ^ (h >> 32);
+}
+
+// The names of the vertex table by open addressing, each name once, with
+// the lowest index that holds it: what the name index finds for it, for the
+// edge records, at one or two cache misses a lookup instead of a descent.
+// Lives while the edges are read.
+class NameTable {
+ public:
+  // REQUIRES: tab[0 .. V) hold the vertex records, names zero-padded.
+  // Throws std::bad_alloc.
+  NameTable(const Vertex *tab, int V) : tab_(tab) {
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(V))  // at most half full
+      size *= 2;
+    slots_.assign(size, Slot{0, -1});
+    mask_ = size - 1;
+    for (int i = 0; i < V; i++) {
+      const char(&name)[kMaxName + 1] = tab[i].name;
+      const size_t n = std::strlen(name);
+      const uint64_t h = nameHash(name, n);
+      size_t s = h & mask_;
+      for (; slots_[s].index >= 0; s = (s + 1) & mask_)
+        if (matches(slots_[s], h, name, n))
+          break;  // a later vertex of the same name: the first keeps it
+      if (slots_[s].index < 0)
+        slots_[s] = Slot{static_cast<uint32_t>(h >> 32), i};
+    }
+  }
+
+  // Asks for the slot where a name of hash `h` is looked for first, so that
+  // a later find need not wait for it.
+  void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
+
+  // Asks for the vertex table entry that the first slot for hash `h` points
+  // to, if any.
+  void prefetchHolder(uint64_t h) const {
+    const Slot &x = slots_[h & mask_];
+    if (x.index >= 0)
+      __builtin_prefetch(tab_[x.index].name);
+  }
+
+  // The lowest index of a vertex named `name` (n bytes, hash `h`), or -1.
+  int find(const char (&name)[kMaxName + 1], size_t n, uint64_t h) const {
+    for (size_t s = h & mask_;; s = (s + 1) & mask_) {
+      const Slot &x = slots_[s];
+      if (x.index < 0)
+        return -1;
+      if (matches(x, h, name, n))
+        return x.index;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t tag;  // the hash's high half
+    int index;     // -1: empty
+  };
+
+  bool matches(const Slot &x, uint64_t h, const char (&name)[kMaxName + 1], size_t n) const {
+    const char(&held)[kMaxName + 1] = tab_[x.index].name;
+    return x.tag == static_cast<uint32_t>(h >> 32) && held[n] == '\0' && sameName(held, name, n);
+  }
+
+  const Vertex *tab_;
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
 
 // One edge record as read.
 struct Record {
@@ -70,47 +176,91 @@ int readRecord(Scanner &in, Record &r) {
   return got == Scanner::Num::kOk ? 1 : 0;
 }
 
+constexpr int kBatch = 32;  // records read before their names are resolved
+
+// Reads up to kBatch edge records into `batch`; returns how many, or -1 when
+// the input is malformed. Clears `more` at the end of the edges.
+int readBatch(Scanner &in, Record (&batch)[kBatch], bool &more) {
+  int n = 0;
+  while (n < kBatch) {
+    const int got = readRecord(in, batch[n]);
+    if (got < 0)
+      return -1;
+    if (got == 0) {
+      more = false;
+      break;
+    }
+    n++;
+  }
+  return n;
+}
+
+// The first name of the last record inserted, and what it was found as:
+// edge records usually come grouped by the vertex they leave.
+struct LastName {
+  char name[kMaxName + 1];
+  size_t length = 0;
+  int id = 0;
+  bool held = false;
+};
+
+// Resolves both names of the n records of `batch` and inserts their edges, in
+// order. The names are resolved in three passes, so that the cache misses of
+// different records overlap: the slots are asked for, then the vertex table
+// entries the slots point to, then the names are compared. A first name equal
+// to the one before it is not looked up again.
+void insertBatch(Graph G, const NameTable &names, const Record *batch, int n, LastName &last) {
+  uint64_t hash1[kBatch], hash2[kBatch];
+  size_t length2[kBatch];
+  bool fresh1[kBatch];
+  for (int i = 0; i < n; i++) {
+    const Record &r = batch[i];
+    const char(&prev)[kMaxName + 1] = i > 0 ? batch[i - 1].name1 : last.name;
+    const size_t prevLength = i > 0 ? batch[i - 1].length1 : last.length;
+    fresh1[i] =
+        (i == 0 && !last.held) || r.length1 != prevLength || !sameName(r.name1, prev, r.length1);
+    if (fresh1[i]) {
+      hash1[i] = nameHash(r.name1, r.length1);
+      names.prefetch(hash1[i]);
+    }
+    length2[i] = std::strlen(r.name2);
+    hash2[i] = nameHash(r.name2, length2[i]);
+    names.prefetch(hash2[i]);
+  }
+  for (int i = 0; i < n; i++) {
+    if (fresh1[i])
+      names.prefetchHolder(hash1[i]);
+    names.prefetchHolder(hash2[i]);
+  }
+  for (int i = 0; i < n; i++) {
+    const Record &r = batch[i];
+    if (fresh1[i])
+      last.id = names.find(r.name1, r.length1, hash1[i]);
+    const int id2 = names.find(r.name2, length2[i], hash2[i]);
+    if (last.id >= 0 && id2 >= 0)
+      insertE(G, EDGEcreate(last.id, id2, r.wt));
+  }
+  if (n > 0) {
+    std::memcpy(last.name, batch[n - 1].name1, sizeof last.name);
+    last.length = batch[n - 1].length1;
+    last.held = true;
+  }
+}
+
 // Reads edge records up to the first incomplete one; false when the input is
 // malformed (an over-long name, a weight out of range, a read error).
-// Records are read in batches and their second names looked up one after the
-// other: the lookups do not depend on each other, so the processor can run
-// several at once. The edges are inserted in the order of the records.
+// Records are read in batches whose names are resolved together (see
+// insertBatch) by a NameTable, which finds what the name index would. The
+// edges are inserted in the order of the records.
 bool readEdges(Scanner &in, Graph G) {
-  constexpr int kBatch = 32;
+  const NameTable names(G->tab, G->V);
   Record batch[kBatch];
-  int id2[kBatch];
-  // Edge records usually come grouped by the vertex they leave: the previous
-  // record's first name and what it was found as are kept, since the index
-  // does not change while the edges are read.
-  char last1[kMaxName + 1];
-  size_t lastLength1 = 0;
-  int lastId1 = 0;
-  bool haveLast = false;
+  LastName last;
   for (bool more = true; more;) {
-    int n = 0;
-    while (n < kBatch) {
-      const int got = readRecord(in, batch[n]);
-      if (got < 0)
-        return false;
-      if (got == 0) {
-        more = false;
-        break;
-      }
-      n++;
-    }
-    for (int i = 0; i < n; i++)
-      id2[i] = BSTsearch(G->bst, batch[i].name2);
-    for (int i = 0; i < n; i++) {
-      const Record &r = batch[i];
-      if (!haveLast || r.length1 != lastLength1 || !sameName(r.name1, last1, r.length1)) {
-        std::memcpy(last1, r.name1, sizeof last1);
-        lastLength1 = r.length1;
-        lastId1 = BSTsearch(G->bst, r.name1);
-        haveLast = true;
-      }
-      if (lastId1 >= 0 && id2[i] >= 0)
-        insertE(G, EDGEcreate(lastId1, id2[i], r.wt));
-    }
+    const int n = readBatch(in, batch, more);
+    if (n < 0)
+      return false;
+    insertBatch(G, names, batch, n, last);
   }
   return !in.failed();
 }
@@ -120,23 +270,20 @@ bool readEdges(Scanner &in, Graph G) {
 Graph loadGraph(FILE *fin) {
   Scanner in(fin);
   int V = 0;
-  std::vector<Vertex> vertices;
-  if (!readVertices(in, V, vertices))
+  if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
     return nullptr;
   // Released on every way out but the last, a thrown std::bad_alloc included.
   struct Owner {
     Graph G;
     ~Owner() { GRAPHfree(G); }
   } owner{GRAPHinit(V)};
-  if (owner.G == nullptr)
-    return nullptr;
   Graph G = owner.G;
-  for (int i = 0; i < V; i++) {
-    BSTinsert(G->bst, vertices[static_cast<size_t>(i)].name, i);
-    G->tab[i] = vertices[static_cast<size_t>(i)];
-  }
+  if (G == nullptr || !readVertices(in, G))
+    return nullptr;
+  reserveLog(G, fin);
   if (!readEdges(in, G))
     return nullptr;
+  successors(G);  // the lists now, so that the log's memory is released at once
   owner.G = nullptr;
   return G;
 }

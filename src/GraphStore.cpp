@@ -1,12 +1,18 @@
-// Graph store: the V x V matrix of edge weights and the successor lists
-// derived from it for the searches.
+// Graph store: the edges as successor lists in compressed arrays (O(V + E)
+// memory), and the log of insertions not yet merged into them.
+//
+// Insertions (the loader's records and GRAPHinsertE alike) are appended to a
+// log, in order; the first search after them merges the log into the lists
+// in one pass. The later insertion of a pair wins, weight 0 removes the edge,
+// and a self edge is kept apart, since no search follows one.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cassert>
+#include <climits>
 #include <cstdint>
-#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -16,8 +22,8 @@ namespace graphimpl {
 namespace {
 
 // The memory this process may use: physical memory, lowered by any address
-// space or data limit. A matrix beyond it could only be obtained lazily and
-// would get the process killed once touched, so such a graph is refused.
+// space or data limit. A vertex table beyond it could only be obtained lazily
+// and would get the process killed once touched, so such a graph is refused.
 uint64_t memoryBudget() {
   uint64_t budget = UINT64_MAX;
   long pages = sysconf(_SC_PHYS_PAGES);
@@ -32,162 +38,145 @@ uint64_t memoryBudget() {
   return budget;
 }
 
-}  // namespace
+// Bytes each vertex costs at the least, whatever its edges: its table entry,
+// its list offset, and its name in the index (a node and the key's copy).
+constexpr uint64_t kBytesPerVertex = sizeof(Vertex) + sizeof(int) + 96;
 
-// True when a graph of V vertices fits in memory: the V*V matrix of ints plus
-// the per-vertex tables.
-bool graphFits(int V) {
-  const uint64_t n = static_cast<uint64_t>(V);
-  const uint64_t bytes = n * n * sizeof(int) + n * (sizeof(int *) + sizeof(Vertex) + 64);
-  return bytes <= memoryBudget();
-}
+// Logs shorter than V / kSortBySwap are sorted by comparison: below that, a
+// counting pass over V buckets costs more than the sort.
+constexpr size_t kSortBySwap = 8;
 
-// Releases a matrix made by MATRIXint.
-void matrixFree(int **m, int rows) {
-  if (m == nullptr)
+// Rows of the log up to this long are sorted by insertion: the common rows
+// of a few edges cost less that way than by a general sort.
+constexpr size_t kInsertionRow = 16;
+
+// Orders the log by the vertex each edge leaves, keeping the order of
+// insertion among equals: by one stable counting pass, or none when, as
+// usual, the records come grouped by that vertex already.
+void groupByVertex(std::vector<Edge> &log, int V) {
+  auto byV = [](const Edge &a, const Edge &b) { return a.v < b.v; };
+  if (std::is_sorted(log.begin(), log.end(), byV))
     return;
-  if (rows > 0)
-    std::free(m[0]);
-  std::free(m);
-}
-
-// Returns an r x c matrix as an array of r row pointers, every cell `val`;
-// null for a negative `r` or when memory runs out. The rows lie end to end in
-// one zero-filled block: a large block comes as untouched zero pages, so
-// only the pages that edges are written to are ever backed by memory.
-int **MATRIXint(int r, int c, int val) {
-  if (r < 0 || c < 0)
-    return nullptr;
-  int **m = static_cast<int **>(std::malloc(static_cast<size_t>(r) * sizeof(int *) + 1));
-  if (m == nullptr)
-    return nullptr;
-  if (r == 0)
-    return m;
-  const size_t cols = static_cast<size_t>(c);
-  int *cells = static_cast<int *>(std::calloc(static_cast<size_t>(r) * cols + 1, sizeof(int)));
-  if (cells == nullptr) {
-    std::free(m);
-    return nullptr;
+  const size_t n = static_cast<size_t>(V);
+  if (log.size() < n / kSortBySwap) {
+    std::stable_sort(log.begin(), log.end(), byV);
+    return;
   }
-  for (size_t i = 0; i < static_cast<size_t>(r); i++)
-    m[i] = cells + i * cols;
-  if (val != 0)
-    std::fill(cells, cells + static_cast<size_t>(r) * cols, val);
-  return m;
+  std::vector<Edge> tmp(log.size());
+  std::vector<size_t> count(n + 1, 0);
+  for (const Edge &e : log)
+    count[static_cast<size_t>(e.v) + 1]++;
+  for (size_t i = 1; i <= n; i++)
+    count[i] += count[i - 1];
+  for (const Edge &e : log)
+    tmp[count[static_cast<size_t>(e.v)]++] = e;
+  log.swap(tmp);
 }
 
-Edge EDGEcreate(int v, int w, int wt) {
-  return Edge{v, w, wt};
+// Sorts log[lo, hi), one vertex's row, stably by the vertex entered.
+void sortRow(std::vector<Edge> &log, size_t lo, size_t hi) {
+  if (hi - lo <= kInsertionRow) {
+    for (size_t i = lo + 1; i < hi; i++)  // stable: moves past greater entries only
+      for (size_t j = i; j > lo && log[j - 1].w > log[j].w; j--)
+        std::swap(log[j - 1], log[j]);
+    return;
+  }
+  std::stable_sort(log.begin() + static_cast<ptrdiff_t>(lo),
+                   log.begin() + static_cast<ptrdiff_t>(hi),
+                   [](const Edge &a, const Edge &b) { return a.w < b.w; });
 }
 
-// See graph::cells.
-constexpr uint64_t kScanBelow = 32;
+// Sorts the log by pair, keeping the order of insertion within a pair.
+void sortLog(std::vector<Edge> &log, int V) {
+  groupByVertex(log, V);
+  for (size_t lo = 0; lo < log.size();) {
+    size_t hi = lo + 1;
+    bool sorted = true;
+    for (; hi < log.size() && log[hi].v == log[lo].v; hi++)
+      sorted = sorted && log[hi - 1].w <= log[hi].w;
+    if (!sorted)
+      sortRow(log, lo, hi);
+    lo = hi;
+  }
+}
 
-void insertE(Graph G, Edge e) {
-  int &cell = G->madj[e.v][e.w];
-  // The first insertion into a page of the matrix finds it not yet backed
-  // by memory: swapping the weight in with one write takes one fault there,
-  // where reading the cell and then writing it takes two (the read maps the
-  // shared zero page, the write then copies it). Measured on a dense file,
-  // the swap everywhere costs less than the faults it saves.
-  const int old = std::atomic_ref<int>(cell).exchange(e.wt, std::memory_order_relaxed);
-  if (old == 0) {
-    G->E++;
-    if (G->logged) {
-      const uint64_t n = static_cast<uint64_t>(G->V);
-      G->cells.push_back(static_cast<uint64_t>(e.v) * n + static_cast<uint64_t>(e.w));
-      if (G->cells.size() > n * n / kScanBelow) {
-        std::vector<uint64_t>().swap(G->cells);
-        G->logged = false;
-      }
+// Applies the logged insertions of pair (v, w), log[i ..) while they last,
+// to the pair's weight `wt` before them; returns the weight after them and
+// moves i past them. Each one that finds the pair without an edge counts in E.
+int applyPair(Graph G, const std::vector<Edge> &log, size_t &i, int v, int w, int wt) {
+  for (; i < log.size() && log[i].v == v && log[i].w == w; i++) {
+    if (wt == 0 && G->E < INT_MAX)  // E only sizes path buffers: it saturates
+      G->E++;
+    wt = log[i].wt;
+  }
+  return wt;
+}
+
+// Merges vertex v's row of the old lists [k, end) with its logged pairs,
+// log[i ..), into `s`; moves i past them. A self edge goes to selfWt.
+void mergeRow(Graph G, const Successors &old, size_t k, size_t end, const std::vector<Edge> &log,
+              size_t &i, int v, Successors &s) {
+  auto logged = [&log, &i, v] { return i < log.size() && log[i].v == v; };
+  while (k < end || logged()) {
+    const bool fromLog = logged() && (k == end || log[i].w <= old.to[k]);
+    const int w = fromLog ? log[i].w : old.to[k];
+    int wt = 0;
+    if (k < end && old.to[k] == w)
+      wt = old.wt[k++];
+    if (w == v) {
+      wt = applyPair(G, log, i, v, w, G->selfWt.empty() ? 0 : G->selfWt[static_cast<size_t>(v)]);
+      if (G->selfWt.empty() && wt != 0)
+        G->selfWt.assign(static_cast<size_t>(G->V), 0);
+      if (!G->selfWt.empty())
+        G->selfWt[static_cast<size_t>(v)] = wt;
+      continue;
+    }
+    wt = applyPair(G, log, i, v, w, wt);
+    if (wt != 0) {
+      s.to.push_back(w);
+      s.wt.push_back(wt);
     }
   }
-  G->stale = true;
-  G->paths.ready = false;
-  G->ecc.clear();
-  G->reach.reset();
 }
 
-namespace {
-
-// Sorts the logged cells by row, then by column, in O(E + V): two stable
-// counting passes, by column and then by row.
-void sortCells(std::vector<uint64_t> &cells, int V) {
-  const uint64_t n = static_cast<uint64_t>(V);
-  std::vector<uint64_t> tmp(cells.size());
-  std::vector<size_t> count(static_cast<size_t>(V) + 1);
-  for (int pass = 0; pass < 2; pass++) {
-    std::vector<uint64_t> &from = pass == 0 ? cells : tmp;
-    std::vector<uint64_t> &to = pass == 0 ? tmp : cells;
-    auto digit = [&](uint64_t c) { return static_cast<size_t>(pass == 0 ? c % n : c / n); };
-    std::fill(count.begin(), count.end(), 0);
-    for (uint64_t c : from)
-      count[digit(c) + 1]++;
-    for (size_t i = 1; i < count.size(); i++)
-      count[i] += count[i - 1];
-    for (uint64_t c : from)
-      to[count[digit(c)]++] = c;
-  }
-}
-
-// Builds the successor lists by reading the whole matrix.
-const Successors &successorsFromRows(Graph G) {
+// Merges the sorted log into G's lists: the last weight of a pair stays
+// (0: none).
+void mergeLog(Graph G) {
+  std::vector<Edge> &log = G->pending;
+  sortLog(log, G->V);
+  const Successors &old = G->succ;
   const size_t V = static_cast<size_t>(G->V);
+  const bool fresh = old.start.empty();  // no list built yet
   Successors s;
   s.start.assign(V + 1, 0);
+  const size_t most = (fresh ? 0 : old.to.size()) + log.size();
+  s.to.reserve(most);
+  s.wt.reserve(most);
+  size_t i = 0;  // next log entry
   for (size_t v = 0; v < V; v++) {
-    const int *row = G->madj[v];
-    for (size_t w = 0; w < V; w++)
-      if (row[w] != 0 && w != v) {
-        s.to.push_back(static_cast<int>(w));
-        s.wt.push_back(row[w]);
-      }
+    const size_t k = fresh ? 0 : static_cast<size_t>(old.start[v]);
+    const size_t end = fresh ? 0 : static_cast<size_t>(old.start[v + 1]);
+    mergeRow(G, old, k, end, log, i, static_cast<int>(v), s);
+    if (s.to.size() > static_cast<size_t>(INT_MAX))
+      throw std::bad_alloc();  // offsets are ints: more edges than they can count
     s.start[v + 1] = static_cast<int>(s.to.size());
   }
+  assert(i == log.size());
+  std::vector<Edge>().swap(log);
+  s.to.shrink_to_fit();
+  s.wt.shrink_to_fit();
   G->succ = std::move(s);
-  G->stale = false;
-  return G->succ;
 }
 
 }  // namespace
 
-// Rebuilds the successor lists from the logged cells when the matrix has
-// changed since they were built. Throws std::bad_alloc when memory runs out.
+bool graphFits(int V) {
+  return static_cast<uint64_t>(V) * kBytesPerVertex <= memoryBudget();
+}
+
 const Successors &successors(Graph G) {
-  if (!G->stale)
-    return G->succ;
-  if (!G->logged)
-    return successorsFromRows(G);
-  const uint64_t n = static_cast<uint64_t>(G->V);
-  // Keep each logged cell once, and only while it holds an edge: a cell that
-  // is 0 now is logged again by the insertion that next fills it.
-  sortCells(G->cells, G->V);
-  size_t kept = 0;
-  for (size_t i = 0; i < G->cells.size(); i++) {
-    const uint64_t c = G->cells[i];
-    if ((kept > 0 && G->cells[kept - 1] == c) || G->madj[c / n][c % n] == 0)
-      continue;
-    G->cells[kept++] = c;
-  }
-  G->cells.resize(kept);
-  Successors s;
-  s.start.assign(static_cast<size_t>(G->V) + 1, 0);
-  for (uint64_t c : G->cells)
-    if (c / n != c % n)
-      s.start[static_cast<size_t>(c / n) + 1]++;
-  for (size_t i = 1; i < s.start.size(); i++)
-    s.start[i] += s.start[i - 1];
-  s.to.reserve(static_cast<size_t>(s.start.back()));
-  s.wt.reserve(static_cast<size_t>(s.start.back()));
-  for (uint64_t c : G->cells) {  // sorted: rows in order, successors by index
-    const int v = static_cast<int>(c / n), w = static_cast<int>(c % n);
-    if (v != w) {
-      s.to.push_back(w);
-      s.wt.push_back(G->madj[v][w]);
-    }
-  }
-  G->succ = std::move(s);
-  G->stale = false;
+  if (!G->pending.empty() || G->succ.start.empty())
+    mergeLog(G);
   return G->succ;
 }
 

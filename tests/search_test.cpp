@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "Graph.h"
 #include "reference.h"
@@ -415,5 +418,53 @@ TEST(LongestPath, MatchesReferenceOnCostlyWaysIn) {
     Loaded g(m.text());
     ASSERT_NE(g.G, nullptr);
     expectSameSearches(m, g.G, {0, LLONG_MIN, 15});
+  }
+}
+
+// The store against a plain V x V matrix over long random sequences of
+// insertions: repeated pairs (the later weight wins), weight 0 (removes the
+// edge, also one never stored), self edges (stored, never followed), bursts
+// of insertions between searches and searches between single insertions, on
+// graphs loaded with their edges and on graphs whose every edge is inserted.
+TEST(Store, InsertionsMatchMatrixModel) {
+  std::mt19937 rng(23);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 120; round++) {
+    ref::Model m = ref::randomModel(rng, ref::RandomShape());
+    if (m.V() == 0)
+      continue;
+    if (round % 2 == 1) {  // the vertices alone; every edge comes by insertion
+      m.records.clear();
+      m.rebuild();
+    }
+    Graph G = loadFromString(m.text());
+    ASSERT_NE(G, nullptr);
+    const int V = m.V();
+    // A few hot pairs make repeats frequent.
+    std::vector<std::pair<int, int>> hot;
+    hot.reserve(4);
+    for (int i = 0; i < 4; i++)
+      hot.emplace_back(pick(0, V - 1), pick(0, V - 1));
+    for (int step = 0; step < 12; step++) {
+      const int burst = step % 3 == 0 ? 1 : pick(2, 3 * V);
+      for (int i = 0; i < burst; i++) {
+        int a = pick(0, V - 1), b = pick(0, V - 1);
+        if (pick(0, 3) == 0)
+          std::tie(a, b) = hot[static_cast<size_t>(pick(0, 3))];
+        if (pick(0, 9) == 0)
+          b = a;
+        const int w = pick(0, 3) == 0 ? 0 : pick(-9, 9);
+        GRAPHinsertE(G, a, b, w);
+        m.madj[static_cast<size_t>(a)][static_cast<size_t>(b)] = w;
+      }
+      for (int v = 0; v < V; v++)
+        ASSERT_EQ(GRAPHbfs(G, v), ref::eccentricity(m, v)) << "round " << round << " from " << v;
+      const int v = pick(0, V - 1);
+      ref::PathResult want = ref::longestPath(m, v, LLONG_MIN);
+      Found got = search(G, v, LLONG_MIN);
+      ASSERT_EQ(got.val, want.val) << "round " << round << " from " << v;
+      ASSERT_EQ(got.vertices, want.vertices) << "round " << round << " from " << v;
+    }
+    GRAPHfree(G);
   }
 }
