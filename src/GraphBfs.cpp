@@ -18,12 +18,22 @@ namespace graphimpl {
 
 namespace {
 
-// A level of a batch goes bottom-up when the arcs out of its frontier times
-// kBottomUpRatio exceed V + E: a bottom-up pass costs at most V + E, so it
-// then costs no more than kBottomUpRatio times the top-down one, and far less
-// where most vertices find a parent among their first predecessors. 15 is
-// the ratio that Beamer et al.'s reference code uses for its alpha.
-constexpr uint64_t kBottomUpRatio = 15;
+// A level of a batch goes bottom-up once the arcs out of its frontier exceed
+// kBottomUpRatio times the arcs into vertices some source has not reached
+// yet. With 64 to 256 sources a vertex seldom finds all its missing bits in
+// its first predecessors, so bottom-up pays only where few arcs remain open:
+// on the 3,000-vertex dense benchmark graph (p = 0.3) it takes the batches
+// from every vertex from 0.092 s to 0.053 s with this ratio (1: 0.052 s);
+// on the 20,000-vertex sparse one (8 arcs a vertex) 0.219 s without it,
+// 0.211 s with 2 and 0.242 s with 1. (Single-source codes switch far sooner,
+// at 1/15 in Beamer et al.'s: there the first parent found ends the scan;
+// 1/15 cost the sparse graph 0.49 s.)
+constexpr uint64_t kBottomUpRatio = 2;
+
+// A level of more than V / kWideShare vertices is expanded without lists
+// and gathered by one pass over all vertices (as the all-sources batches of
+// the matrix-based program did, whose figures this keeps).
+constexpr size_t kWideShare = 16;
 
 // In plain mode, one group in kRecheck is searched batched again, so that
 // the choice follows graphs whose sources differ in what they reach.
@@ -34,6 +44,47 @@ size_t idx(int v) {
 }
 
 }  // namespace
+
+// A set of up to 64 W sources of one batch, one bit each.
+template <int W>
+struct Bits {
+  uint64_t w[W];
+  bool none() const {
+    uint64_t any = 0;
+    for (int j = 0; j < W; j++)
+      any |= w[j];
+    return any == 0;
+  }
+  int count() const {
+    int n = 0;
+    for (int j = 0; j < W; j++)
+      n += std::popcount(w[j]);
+    return n;
+  }
+  void orWith(const Bits &o) {
+    for (int j = 0; j < W; j++)
+      w[j] |= o.w[j];
+  }
+  Bits minus(const Bits &o) const {
+    Bits r;
+    for (int j = 0; j < W; j++)
+      r.w[j] = w[j] & ~o.w[j];
+    return r;
+  }
+  // Whether this together with `with` holds every source of `all`.
+  bool coversWith(const Bits &with, const Bits &all) const {
+    uint64_t missing = 0;
+    for (int j = 0; j < W; j++)
+      missing |= all.w[j] & ~(w[j] | with.w[j]);
+    return missing == 0;
+  }
+  bool operator==(const Bits &o) const {
+    uint64_t diff = 0;
+    for (int j = 0; j < W; j++)
+      diff |= w[j] ^ o.w[j];
+    return diff == 0;
+  }
+};
 
 Transpose::Transpose(const Csr &out) {
   const size_t V = idx(out.V);
@@ -119,142 +170,158 @@ int Reach::distances(int s, const int *comp) {
 // Bit-parallel search from src[0..count), count <= 64 W: bit b of a vertex's
 // words stands for source b. Per vertex, `seen` holds the sources that have
 // reached it, `visit` those that reached it at the last level (nonzero only
-// on the frontier) and `next` those arriving at the level being built
-// (nonzero only on `touched_`). At the end only the vertices reached get
-// their `seen` cleared; `visit` and `next` are clear already.
+// on the frontier) and `next` those arriving at the level being built. Each
+// level is expanded one of three ways:
+//  - narrow (the usual case): top-down over the frontier's arcs, listing
+//    the vertices that get new bits in `touched_`;
+//  - wide (more than V / kWideShare frontier vertices): top-down without
+//    any test per arc, then one pass over all vertices gathers the next
+//    level, as cheap as the lists once the level holds that many;
+//  - bottom-up, once the frontier's arcs exceed kBottomUpRatio times the
+//    arcs into vertices some source has not reached yet: each such vertex
+//    ORs in its predecessors' frontier bits and stops once it holds all.
+// At the end only the vertices reached get their `seen` cleared; `visit`
+// and `next` are clear already. A W-word set of sources is a Bits<W>.
 template <int W>
-// NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop of levels, two expansions
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop of levels, three expansions
 void Reach::batch(const int *src, int count, int *ecc) {
-  constexpr size_t kStride = size_t{3} * W;  // words per vertex
+  using Set = Bits<W>;
   const size_t V = idx(out_.V);
-  const uint64_t E = static_cast<uint64_t>(out_.start[V]);
   if (cellWords_ != W) {
-    cells_.assign(V * kStride, 0);
+    cells_.assign(3 * V * W, 0);
     cellWords_ = W;
   }
-  uint64_t *cell = cells_.data();
-  auto seen = [&](int v) { return cell + idx(v) * kStride; };
-  auto visit = [&](int v) { return cell + idx(v) * kStride + W; };
-  auto next = [&](int v) { return cell + idx(v) * kStride + size_t{2} * W; };
-  auto none = [](const uint64_t *x) {
-    uint64_t any = 0;
-    for (int j = 0; j < W; j++)
-      any |= x[j];
-    return any == 0;
+  if (!in_)
+    in_ = std::make_unique<Transpose>(out_);
+  Set *seen = reinterpret_cast<Set *>(cells_.data());
+  Set *visit = seen + V;
+  Set *next = visit + V;
+  auto deg = [&](int v) {
+    return static_cast<uint64_t>(out_.start[idx(v) + 1] - out_.start[idx(v)]);
   };
-  uint64_t full[W] = {};
+  auto indeg = [&](int v) {
+    return static_cast<uint64_t>(in_->start[idx(v) + 1] - in_->start[idx(v)]);
+  };
+  Set full{};
   front_.clear();
   reached_.clear();
   for (int b = 0; b < count; b++) {
     const int s = src[b];
     ecc[b] = 0;
     const uint64_t bit = uint64_t{1} << (b % 64);
-    full[b / 64] |= bit;
-    if (none(seen(s))) {
+    full.w[b / 64] |= bit;
+    if (seen[idx(s)].none()) {
       front_.push_back(s);
       reached_.push_back(s);
     }
-    seen(s)[b / 64] |= bit;
-    visit(s)[b / 64] |= bit;
+    seen[idx(s)].w[b / 64] |= bit;
+    visit[idx(s)].w[b / 64] |= bit;
   }
+  // Arcs into vertices that some source has not reached (bottom-up's cost).
+  uint64_t openArcs = static_cast<uint64_t>(out_.start[V]);
   uint64_t scanned = static_cast<uint64_t>(count);
+  // Marks w as reached at `lvl` by the sources `nw` (none of them in seen).
+  auto enter = [&](int w, const Set &nw) {
+    Set &sw = seen[idx(w)];
+    if (sw.none())
+      reached_.push_back(w);
+    sw.orWith(nw);
+    visit[idx(w)] = nw;
+    front_.push_back(w);
+    if (sw == full)
+      openArcs -= indeg(w);
+  };
   for (int lvl = 1; !front_.empty(); lvl++) {
-    const uint64_t frontArcs =
-        std::accumulate(front_.begin(), front_.end(), uint64_t{0}, [&](uint64_t sum, int u) {
-          return sum + static_cast<uint64_t>(out_.start[idx(u) + 1] - out_.start[idx(u)]);
-        });
+    const uint64_t frontArcs = std::accumulate(front_.begin(), front_.end(), uint64_t{0},
+                                               [&](uint64_t sum, int u) { return sum + deg(u); });
+    Set newBits{};
     touched_.clear();
-    if (frontArcs * kBottomUpRatio > V + E) {
-      // Bottom-up: every vertex that some source has not reached yet ORs in
-      // the frontier bits of its predecessors, stopping once it holds all.
-      if (!in_)
-        in_ = std::make_unique<Transpose>(out_);
+    if (frontArcs > kBottomUpRatio * openArcs) {
+      for (int u : front_)  // old frontier
+        touched_.push_back(u);
+      front_.clear();
       const int *in = in_->to.data();
       for (int v = 0; v < out_.V; v++) {
-        const uint64_t *sv = seen(v);
-        uint64_t acc[W] = {};
-        uint64_t open = 0;
-        for (int j = 0; j < W; j++)
-          open |= full[j] & ~sv[j];
-        if (open == 0)
+        const Set &sv = seen[idx(v)];
+        if (sv == full)
           continue;
+        Set acc{};
         const int *p = in + in_->start[idx(v)];
         const int *end = in + in_->start[idx(v) + 1];
         for (; p < end; p++) {
           scanned++;
-          const uint64_t *vu = visit(*p);
-          uint64_t missing = 0;
-          for (int j = 0; j < W; j++) {
-            acc[j] |= vu[j];
-            missing |= full[j] & ~(acc[j] | sv[j]);
-          }
-          if (missing == 0)
+          acc.orWith(visit[idx(*p)]);
+          if (acc.coversWith(sv, full))
             break;
         }
-        uint64_t any = 0;
-        uint64_t *nv = next(v);
-        for (int j = 0; j < W; j++) {
-          nv[j] = acc[j] & ~sv[j];
-          any |= nv[j];
-        }
-        if (any != 0)
-          touched_.push_back(v);
+        next[idx(v)] = acc.minus(sv);
       }
       scanned += V;
-    } else {
+      for (int u : touched_)
+        visit[idx(u)] = Set{};
+      for (int v = 0; v < out_.V; v++) {
+        const Set nw = next[idx(v)];
+        if (nw.none())
+          continue;
+        next[idx(v)] = Set{};
+        newBits.orWith(nw);
+        enter(v, nw);
+      }
+    } else if (front_.size() > V / kWideShare) {
       for (int u : front_) {
-        const uint64_t *vu = visit(u);
+        const Set f = visit[idx(u)];
         const int *to = out_.to + out_.start[idx(u)];
         const int *end = out_.to + out_.start[idx(u) + 1];
-        scanned += static_cast<uint64_t>(end - to);
+        for (; to < end; to++)
+          next[idx(*to)].orWith(f);
+        visit[idx(u)] = Set{};
+      }
+      scanned += frontArcs + V;
+      front_.clear();
+      for (int v = 0; v < out_.V; v++) {
+        Set &n = next[idx(v)];
+        const Set nw = n.minus(seen[idx(v)]);
+        n = Set{};
+        if (nw.none())
+          continue;
+        newBits.orWith(nw);
+        enter(v, nw);
+      }
+    } else {
+      for (int u : front_) {
+        const Set f = visit[idx(u)];
+        const int *to = out_.to + out_.start[idx(u)];
+        const int *end = out_.to + out_.start[idx(u) + 1];
         for (; to < end; to++) {
-          const uint64_t *sw = seen(*to);
-          uint64_t *nw = next(*to);
-          uint64_t add = 0, was = 0;
-          for (int j = 0; j < W; j++) {
-            const uint64_t m = vu[j] & ~sw[j];
-            was |= nw[j];
-            nw[j] |= m;
-            add |= m;
-          }
-          if (add != 0 && was == 0)
+          const Set add = f.minus(seen[idx(*to)]);
+          if (add.none())
+            continue;
+          Set &n = next[idx(*to)];
+          if (n.none())
             touched_.push_back(*to);
+          n.orWith(add);
         }
+        visit[idx(u)] = Set{};
+      }
+      scanned += frontArcs + touched_.size();
+      front_.clear();
+      for (int w : touched_) {
+        const Set nw = next[idx(w)];
+        next[idx(w)] = Set{};
+        newBits.orWith(nw);
+        enter(w, nw);
       }
     }
-    for (int u : front_)
-      std::fill(visit(u), visit(u) + W, uint64_t{0});
-    front_.clear();
-    uint64_t newBits[W] = {};
-    for (int w : touched_) {
-      uint64_t *sw = seen(w), *vw = visit(w), *nw = next(w);
-      if (none(sw))
-        reached_.push_back(w);
-      for (int j = 0; j < W; j++) {
-        sw[j] |= nw[j];
-        vw[j] = nw[j];
-        newBits[j] |= nw[j];
-        nw[j] = 0;
-      }
-      front_.push_back(w);
-    }
-    scanned += touched_.size();
     for (int j = 0; j < W; j++)
-      for (uint64_t m = newBits[j]; m != 0; m &= m - 1)
+      for (uint64_t m = newBits.w[j]; m != 0; m &= m - 1)
         ecc[64 * j + std::countr_zero(m)] = lvl;
   }
   // What plain searches would have visited: every (source, vertex) reached,
   // each with its arcs.
   uint64_t plain = 0;
   for (int v : reached_) {
-    uint64_t *sv = seen(v);
-    int bits = 0;
-    for (int j = 0; j < W; j++) {
-      bits += std::popcount(sv[j]);
-      sv[j] = 0;
-    }
-    plain += static_cast<uint64_t>(bits) *
-             (1 + static_cast<uint64_t>(out_.start[idx(v) + 1] - out_.start[idx(v)]));
+    plain += static_cast<uint64_t>(seen[idx(v)].count()) * (1 + deg(v));
+    seen[idx(v)] = Set{};
   }
   work_ += scanned;
   batchedSources_ += static_cast<uint64_t>(count);
@@ -274,13 +341,17 @@ void Reach::batched(const int *src, int count, int *ecc, int words) {
   }
 }
 
-void Reach::eccentricities(const int *src, int count, int *ecc) {
+int Reach::groupSize() const {
   // Four words a vertex pay off where the searches from many sources meet on
   // the same vertices; on graphs with fewer than 2 arcs per vertex (long
   // thin paths, where they seldom do) one word costs less per visit.
   const size_t V = idx(out_.V);
-  const int words = static_cast<uint64_t>(out_.start[V]) < 2 * static_cast<uint64_t>(V) ? 1 : 4;
-  const int group = 64 * words;
+  return static_cast<uint64_t>(out_.start[V]) < 2 * static_cast<uint64_t>(V) ? 64 : 256;
+}
+
+void Reach::eccentricities(const int *src, int count, int *ecc) {
+  const int group = groupSize();
+  const int words = group / 64;
   int sincePlainCheck = 0;
   for (int i = 0; i < count; i += group) {
     const int n = std::min(group, count - i);

@@ -49,17 +49,16 @@ double workRun = 0;
 // alternating backward and forward (the webgraph code does 5 or 6).
 constexpr int kStartSearches = 6;
 
-// The share of one full search that a source costs in a batched search: on
-// the 100,000-vertex rsparse benchmark graph (4 arcs a vertex) the batches
-// from all vertices took 18 s, one search alone 5 ms. The exact phase gives
-// way to the batches once its last kWindow rounds (one search each) closed
-// fewer vertices than the batches would have in that time.
-constexpr double kBatchedShare = 1.0 / 32;
+// The exact phase gives way to the batches once its last kWindow rounds
+// (one search each) closed fewer vertices than the batches would have in
+// that time, at the share of a full search that a source cost in the first
+// batch.
 constexpr size_t kWindow = 8;
 
 // The finish's single searches go on while, after kSequentialTrial of them,
 // the bounds they tighten have closed at least kSequentialYield vertices a
-// search: a batch costs about 1 / kBatchedShare = 32 sources a search.
+// search: a source of a batch costs 1/38 (100,000-vertex rsparse) to 1/230
+// (3,000-vertex dense) of a search.
 constexpr int kSequentialTrial = 16;
 constexpr int kSequentialYield = 32;
 
@@ -69,8 +68,20 @@ size_t idx(int v) {
 
 class Sweep {
  public:
-  explicit Sweep(const Csr &out)
-      : out_(out), inArcs_(out), in_(inArcs_.view(out.V)), fwd_(out), bwd_(in_) {}
+  // `fwd` searches `out`; `probe` and `probeEcc` are sources it has
+  // already searched and their eccentricities, `share` what a batched
+  // source cost it over a full search.
+  Sweep(const Csr &out, Reach &fwd, const std::vector<int> &probe, const std::vector<int> &probeEcc,
+        double share, double searches)
+      : out_(out),
+        inArcs_(out),
+        in_(inArcs_.view(out.V)),
+        fwd_(fwd),
+        bwd_(in_),
+        probe_(probe),
+        probeEcc_(probeEcc),
+        searches_(searches),
+        share_(share) {}
   int run();
   double searches() const { return searches_; }
   double work() const {
@@ -92,7 +103,9 @@ class Sweep {
   Csr out_;
   Transpose inArcs_;
   Csr in_;
-  Reach fwd_, bwd_;
+  Reach &fwd_;
+  Reach bwd_;
+  const std::vector<int> &probe_, &probeEcc_;
   int V_ = 0;
   std::vector<int> comp_, first_, members_;  // members_[first_[c] .. first_[c + 1]) in c
   int C_ = 0;
@@ -103,8 +116,9 @@ class Sweep {
   // its component.
   bool pivoted_ = false;
   std::vector<int> pivot_, fromPivot_, toPivot_, ecc_, mark_, best_, list_;
-  double searches_ = 0;
+  double searches_;
   uint64_t passWork_ = 0;
+  double share_;  // a batched source's work over a full search's
 };
 
 void Sweep::init() {
@@ -309,7 +323,12 @@ int Sweep::argmax(const std::vector<int> &u, const std::vector<int64_t> &key,
 //    batches: D = max(dL, their eccentricities).
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one direction or the other
 int Sweep::finish() {
-  const bool fw = countOpen(uF_) <= countOpen(uB_);
+  // Forward unless backward leaves clearly fewer: on the 20,000-vertex
+  // sparse benchmark graph (8 arcs out of every vertex, a varying number in)
+  // the batches from about 19,950 vertices took 0.207 s forward, 0.237 s
+  // backward.
+  const int openF = countOpen(uF_), openB = countOpen(uB_);
+  const bool fw = openF <= openB + openB / 8;
   std::vector<int> &u = fw ? uF_ : uB_;
   const Csr &arcs = fw ? out_ : in_;
   Reach &r = fw ? fwd_ : bwd_;
@@ -371,6 +390,11 @@ int Sweep::finish() {
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): the two phases and their steps
 int Sweep::run() {
   init();
+  for (size_t i = 0; i < probe_.size(); i++) {
+    const size_t p = idx(probe_[i]);
+    lF_[p] = uF_[p] = probeEcc_[i];
+    dL_ = std::max(dL_, probeEcc_[i]);
+  }
   // Start phase.
   int start = 0;
   for (int v = 1; v < V_; v++)
@@ -403,7 +427,7 @@ int Sweep::run() {
   for (int round = 1; openF > 0 && openB > 0; round++) {
     smaller.push_back(std::min(openF, openB));
     if (smaller.size() > kWindow && static_cast<double>(smaller[smaller.size() - 1 - kWindow] -
-                                                        smaller.back()) < kWindow / kBatchedShare)
+                                                        smaller.back()) < kWindow / share_)
       return finish();
     const int step = static_cast<int>(std::max_element(score, score + kSteps) - score);
     const int before = openF + openB;
@@ -451,7 +475,36 @@ int diameter(const Csr &out) {
   workRun = 0;
   if (out.V == 0 || out.start[idx(out.V)] == 0)
     return 0;
-  Sweep sweep(out);
+  // First one batch from sources spread over the vertices: it measures what
+  // a batched source costs, and where batches from every vertex would cost
+  // no more than the sweep's first rounds, they do it all, without the
+  // sweep's components and bounds. On the 3,000-vertex dense benchmark graph
+  // the batches from every vertex take 0.05 s, the sweep's start alone 0.04 s.
+  const int V = out.V;
+  const double full = static_cast<double>(V) + static_cast<double>(out.start[idx(V)]);
+  Reach fwd(out);
+  const int g = std::min(fwd.groupSize(), V);
+  std::vector<int> probe(idx(g)), ecc(idx(g));
+  for (int i = 0; i < g; i++)
+    probe[idx(i)] = static_cast<int>(static_cast<int64_t>(i) * V / g);
+  fwd.eccentricities(probe.data(), g, ecc.data());
+  const double share = std::max(static_cast<double>(fwd.work()) / g / full, 1e-9);
+  if (static_cast<double>(V - g) * share <= kStartSearches + static_cast<double>(kWindow)) {
+    std::vector<int> rest;
+    for (int v = 0, i = 0; v < V; v++) {
+      if (i < g && probe[idx(i)] == v)
+        i++;
+      else
+        rest.push_back(v);
+    }
+    std::vector<int> restEcc(rest.size());
+    fwd.eccentricities(rest.data(), static_cast<int>(rest.size()), restEcc.data());
+    searchesRun = V;
+    workRun = static_cast<double>(fwd.work()) / full;
+    return std::max(*std::max_element(ecc.begin(), ecc.end()),
+                    restEcc.empty() ? 0 : *std::max_element(restEcc.begin(), restEcc.end()));
+  }
+  Sweep sweep(out, fwd, probe, ecc, share, g);
   const int d = sweep.run();
   searchesRun = sweep.searches();
   workRun = sweep.work();

@@ -38,6 +38,9 @@ struct Transpose {
 // obtained once, by the constructor or by the first search that needs them,
 // and every search afterwards resets only the vertices it touched, so that
 // it costs what it visits. The Csr must outlive the engine.
+template <int W>
+struct Bits;
+
 class Reach {
  public:
   // REQUIRES: `out` satisfies the Csr invariants. Throws std::bad_alloc.
@@ -54,6 +57,8 @@ class Reach {
   // per group of sources between batched and plain searches by what the last
   // ones visited. Sources may repeat.
   void eccentricities(const int *src, int count, int *ecc);
+  // The sources eccentricities() searches together: 64 or 256.
+  int groupSize() const;
 
   // As eccentricities, always bit-parallel: groups of up to 64 `words`
   // sources (`words` is 1 or 4) searched together.
@@ -83,10 +88,10 @@ class Reach {
   Q q_ = nullptr;                // the plain search's edge queue, empty between searches
   std::vector<int> dist_;        // -1 outside the last search's order_
   std::vector<int> order_;       // vertices the last search reached
-  std::vector<uint64_t> cells_;  // batched state: seen, visit, next (W words each) per vertex
+  std::vector<uint64_t> cells_;  // batched state: seen, visit, next, V sets of W words each
   int cellWords_ = 0;            // the W that cells_ is laid out for
   std::vector<int> front_, touched_, reached_;
-  std::unique_ptr<Transpose> in_;  // predecessors, built by the first bottom-up level
+  std::unique_ptr<Transpose> in_;  // predecessors, built by the first batch
   uint64_t work_ = 0, batchedSources_ = 0, plainSources_ = 0;
   // Per-source work of the last batched and plain groups (0: not yet seen).
   double batchedCost_ = 0, plainCost_ = 0;
