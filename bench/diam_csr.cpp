@@ -2,9 +2,10 @@
 // alone, on successor arrays parsed here (so that graphs too large for the
 // matrix store load too): prints the vertex and arc counts, the diameter, the
 // searches it ran (and their work in full searches) and its time.
-//   diam_csr FILE [all]
-// With "all" it also times the batched search from every vertex (the largest
-// eccentricity; it must equal the diameter) and prints that too.
+//   diam_csr FILE [batched]
+// With "batched" it times instead the batched search from every vertex
+// alone, in groups of 64 or 256 sources as the diameter's batches, and
+// prints the largest eccentricity (which must equal the diameter).
 // The file is read as graphreport reads it: a name listed twice attaches its
 // edges to the first, unknown names are skipped, the later weight of a pair
 // wins and weight 0 removes; self edges are dropped (no search follows them).
@@ -78,28 +79,27 @@ bool readCsr(const char *path, int &V, std::vector<int> &start, std::vector<int>
 int main(int argc, char **argv) {
   if (argc < 2 || argc > 3)
     return 2;
-  const bool all = argc == 3 && std::strcmp(argv[2], "all") == 0;
+  const bool batched = argc == 3 && std::strcmp(argv[2], "batched") == 0;
   int V = 0;
   std::vector<int> start, to;
   if (!readCsr(argv[1], V, start, to))
     return 1;
   const graphimpl::Csr csr{V, start.data(), to.data()};
-  auto t0 = std::chrono::steady_clock::now();
-  const int d = graphimpl::diameter(csr);
-  const double t = seconds(t0);
-  std::printf("V %d E %zu diameter %d searches %.0f work %.1f time %.3f s\n", V, to.size(), d,
-              graphimpl::lastDiameterSearches(), graphimpl::lastDiameterWork(), t);
-  if (all) {
-    t0 = std::chrono::steady_clock::now();
+  const auto t0 = std::chrono::steady_clock::now();
+  if (batched) {
     graphimpl::Reach r(csr);
     std::vector<int> src(static_cast<size_t>(V)), ecc(static_cast<size_t>(V));
     for (int v = 0; v < V; v++)
       src[static_cast<size_t>(v)] = v;
-    const int words = to.size() < 2 * static_cast<size_t>(V) ? 1 : 4;
-    r.batched(src.data(), V, ecc.data(), words);
+    r.batched(src.data(), V, ecc.data(), r.groupSize() / 64);
     const int largest = V > 0 ? *std::max_element(ecc.begin(), ecc.end()) : 0;
-    std::printf("all sources batched: largest eccentricity %d time %.3f s%s\n", largest,
-                seconds(t0), largest == d ? "" : " MISMATCH");
+    std::printf("V %d E %zu batched from every vertex: largest eccentricity %d time %.3f s\n", V,
+                to.size(), largest, seconds(t0));
+    return 0;
   }
+  const int d = graphimpl::diameter(csr);
+  const double t = seconds(t0);
+  std::printf("V %d E %zu diameter %d searches %.0f work %.1f time %.3f s\n", V, to.size(), d,
+              graphimpl::lastDiameterSearches(), graphimpl::lastDiameterWork(), t);
   return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Exact diameter against the batched search from every vertex, through
+# Exact diameter against the batched search from every vertex (each in a
+# process of its own), through
 # diam_csr (successor arrays parsed from the file, so that graphs too large
 # for the matrix store load too), on the diam_gen families.
 #   bench/diam_csr_bench.sh BUILD_DIR [DATA_DIR]
@@ -27,5 +28,5 @@ for r in "${runs[@]}"; do
   fi
   echo "== $family $n"
   "$build/diam_csr" "$file"
-  timeout "$limit" "$build/diam_csr" "$file" all | sed -n 2p || echo "all sources batched: timeout after $limit s"
+  timeout "$limit" "$build/diam_csr" "$file" batched || echo "batched from every vertex: timeout after $limit s"
 done

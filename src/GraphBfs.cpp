@@ -237,8 +237,7 @@ void Reach::batch(const int *src, int count, int *ecc) {
     Set newBits{};
     touched_.clear();
     if (frontArcs > kBottomUpRatio * openArcs) {
-      for (int u : front_)  // old frontier
-        touched_.push_back(u);
+      touched_.swap(front_);  // the old frontier, whose visit bits the level reads
       front_.clear();
       const int *in = in_->to.data();
       for (int v = 0; v < out_.V; v++) {

@@ -470,7 +470,9 @@ int Sweep::run() {
 
 }  // namespace
 
-int diameter(const Csr &out) {
+namespace {
+
+int diameterOf(const Csr &out, bool mayBatchAll) {
   searchesRun = 0;
   workRun = 0;
   if (out.V == 0 || out.start[idx(out.V)] == 0)
@@ -489,7 +491,8 @@ int diameter(const Csr &out) {
     probe[idx(i)] = static_cast<int>(static_cast<int64_t>(i) * V / g);
   fwd.eccentricities(probe.data(), g, ecc.data());
   const double share = std::max(static_cast<double>(fwd.work()) / g / full, 1e-9);
-  if (static_cast<double>(V - g) * share <= kStartSearches + static_cast<double>(kWindow)) {
+  if (mayBatchAll &&
+      static_cast<double>(V - g) * share <= kStartSearches + static_cast<double>(kWindow)) {
     std::vector<int> rest;
     for (int v = 0, i = 0; v < V; v++) {
       if (i < g && probe[idx(i)] == v)
@@ -509,6 +512,16 @@ int diameter(const Csr &out) {
   searchesRun = sweep.searches();
   workRun = sweep.work();
   return d;
+}
+
+}  // namespace
+
+int diameter(const Csr &out) {
+  return diameterOf(out, true);
+}
+
+int sweepDiameter(const Csr &out) {
+  return diameterOf(out, false);
 }
 
 double lastDiameterSearches() {

@@ -110,6 +110,10 @@ int strongComponents(const Csr &out, std::vector<int> &comp);
 // stop closing. Throws std::bad_alloc.
 int diameter(const Csr &out);
 
+// As diameter(), but always through the bounds, even where batches from
+// every vertex would cost less (diameter() then does those): for tests.
+int sweepDiameter(const Csr &out);
+
 // The searches the last diameter() ran, in units of one full search: each
 // single-source search counts 1, each source of a batched search 1, the
 // first bound pass over the components' DAG 3 and each later one 1.

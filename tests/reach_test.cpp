@@ -217,6 +217,7 @@ TEST(Reach, DiameterAndEccentricitiesMatchReference) {
           largest = std::max(largest, plain[static_cast<size_t>(v)]);
         }
         ASSERT_EQ(graphimpl::diameter(csr), largest) << what;
+        ASSERT_EQ(graphimpl::sweepDiameter(csr), largest) << what << " (sweep)";
         // Sources in random order, some twice.
         for (int &s : src)
           s = V > 0 ? std::uniform_int_distribution<int>(0, V - 1)(rng) : 0;
@@ -246,6 +247,7 @@ TEST(Reach, DiameterMatchesPlainSearchesOnLargerGraphs) {
       for (int v = 0; v < V; v++)
         largest = std::max(largest, r.eccentricity(v));
       EXPECT_EQ(graphimpl::diameter(csr), largest) << describe(shape, V, 0);
+      EXPECT_EQ(graphimpl::sweepDiameter(csr), largest) << describe(shape, V, 0) << " (sweep)";
       // Searches run exactly when there is an arc to follow.
       EXPECT_EQ(graphimpl::lastDiameterSearches() > 0, !g.to.empty()) << describe(shape, V, 0);
     }
@@ -331,5 +333,6 @@ TEST(Reach, KnownDiameters) {
     for (auto [a, b] : c.arcs)
       g.add(a, b);
     EXPECT_EQ(graphimpl::diameter(g.csr()), c.diameter) << c.what;
+    EXPECT_EQ(graphimpl::sweepDiameter(g.csr()), c.diameter) << c.what << " (sweep)";
   }
 }
