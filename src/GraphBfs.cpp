@@ -21,14 +21,14 @@ namespace {
 // A level of a batch goes bottom-up once the arcs out of its frontier exceed
 // kBottomUpRatio times the arcs into vertices some source has not reached
 // yet. With 64 to 256 sources a vertex seldom finds all its missing bits in
-// its first predecessors, so bottom-up pays only where few arcs remain open:
-// on the 3,000-vertex dense benchmark graph (p = 0.3) it takes the batches
-// from every vertex from 0.092 s to 0.053 s with this ratio (1: 0.052 s);
-// on the 20,000-vertex sparse one (8 arcs a vertex) 0.219 s without it,
-// 0.211 s with 2 and 0.242 s with 1. (Single-source codes switch far sooner,
-// at 1/15 in Beamer et al.'s: there the first parent found ends the scan;
-// 1/15 cost the sparse graph 0.49 s.)
-constexpr uint64_t kBottomUpRatio = 2;
+// its first predecessors, so bottom-up pays only where few arcs remain open.
+// Batches from every vertex, one run each (runs vary by about 10%), never
+// bottom-up / ratio 2 / 4 / 16: dense 3,000 (p = 0.3) 0.096 / 0.055 / 0.054 /
+// 0.056 s; sparse 20,000 (8 arcs a vertex) 0.210 / 0.195 / 0.197 / 0.196 s;
+// rsparse 100,000 (4 arcs a vertex) 6.44 / 6.61 / 6.10 / 6.21 s.
+// Single-source codes switch far sooner (at 1/15 in Beamer et al.'s), where
+// the first parent found ends a vertex's scan; 1/15 took sparse to 0.49 s.
+constexpr uint64_t kBottomUpRatio = 4;
 
 // A level of more than V / kWideShare vertices is expanded without lists
 // and gathered by one pass over all vertices (as the all-sources batches of
@@ -318,10 +318,11 @@ void Reach::batch(const int *src, int count, int *ecc) {
   // What plain searches would have visited: every (source, vertex) reached,
   // each with its arcs.
   uint64_t plain = 0;
-  for (int v : reached_) {
-    plain += static_cast<uint64_t>(seen[idx(v)].count()) * (1 + deg(v));
+  if (plainCost_ == 0)
+    for (int v : reached_)
+      plain += static_cast<uint64_t>(seen[idx(v)].count()) * (1 + deg(v));
+  for (int v : reached_)
     seen[idx(v)] = Set{};
-  }
   work_ += scanned;
   batchedSources_ += static_cast<uint64_t>(count);
   batchedCost_ = static_cast<double>(scanned) / count;
