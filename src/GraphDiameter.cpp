@@ -417,7 +417,10 @@ int Sweep::run() {
   }
   // Exact phase: 0 the DAG pass, 1 forward from the largest uF, 2 backward
   // from the largest uB, 3 backward from the largest totB, 4 forward from
-  // the largest totF.
+  // the largest totF. The published step that searches forward from the
+  // smallest lF serves the radius and is left out: every bound holds
+  // whatever the sources, so the steps chosen change the count of searches,
+  // never the result.
   constexpr int kSteps = 5;
   double score[kSteps] = {4, 3, 2, 1, 0};  // first rounds in this order
   int openF = countOpen(uF_), openB = countOpen(uB_);

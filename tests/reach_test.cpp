@@ -57,6 +57,7 @@ enum class Shape {
   kGrid,
   kSeparateParts,  // the largest distance lies in a weakly separate part
   kIsolatedMix,
+  kDense,  // every ordered pair with probability 0.3: wide levels, bottom-up
 };
 constexpr Shape kShapes[] = {Shape::kNoArcs,
                              Shape::kRandomSparse,
@@ -70,7 +71,8 @@ constexpr Shape kShapes[] = {Shape::kNoArcs,
                              Shape::kInTree,
                              Shape::kGrid,
                              Shape::kSeparateParts,
-                             Shape::kIsolatedMix};
+                             Shape::kIsolatedMix,
+                             Shape::kDense};
 
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one case per shape
 void fill(Arcs &g, Shape shape, std::mt19937 &rng) {
@@ -160,6 +162,12 @@ void fill(Arcs &g, Shape shape, std::mt19937 &rng) {
     case Shape::kIsolatedMix:
       for (int k = 0; k < V / 2; k++)
         arc(pick(0, V / 2), pick(0, V / 2));
+      break;
+    case Shape::kDense:
+      for (int a = 0; a < V; a++)
+        for (int b = 0; b < V; b++)
+          if (std::bernoulli_distribution(0.3)(rng))
+            arc(a, b);
       break;
   }
 }
@@ -309,6 +317,34 @@ TEST(Reach, DistancesAndComponents) {
             }
           }
       }
+}
+
+// Shapes where the bounds alone close every vertex after a handful of
+// searches: a directed cycle (the chain bound equals its diameter), a chain,
+// an out-tree and an in-tree (the DAG pass is exact where every in-degree,
+// or out-degree, is at most 1), each on half the vertices, the other half
+// isolated, so that no bound of V - 1 closes anything by itself. Beyond the
+// first batch (at most 256 sources) the sweep may run only a few searches;
+// without the chain bound the cycle needs about V / 2.
+TEST(Reach, BoundsCloseCyclesChainsAndTreesAtOnce) {
+  std::mt19937 rng(3);
+  for (Shape shape : {Shape::kCycle, Shape::kChain, Shape::kOutTree, Shape::kInTree})
+    for (int V : {1000, 3000}) {
+      Arcs half(V / 2);
+      fill(half, shape, rng);
+      Arcs g(V);
+      for (int a = 0; a < V / 2; a++)
+        for (int b = 0; b < V / 2; b++)
+          if (half.m.madj[static_cast<size_t>(a)][static_cast<size_t>(b)] != 0)
+            g.add(a, b);
+      const Csr csr = g.csr();
+      graphimpl::Reach r(csr);
+      int largest = 0;
+      for (int v = 0; v < V; v++)
+        largest = std::max(largest, r.eccentricity(v));
+      EXPECT_EQ(graphimpl::sweepDiameter(csr), largest) << describe(shape, V, 0);
+      EXPECT_LE(graphimpl::lastDiameterSearches(), 256 + 16) << describe(shape, V, 0);
+    }
 }
 
 // Hand-made cases with known answers.
