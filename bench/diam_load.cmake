@@ -11,3 +11,8 @@ target_link_libraries(diam_report PRIVATE graphcore)
 add_executable(tree_bench bench/tree_bench.cpp)
 target_include_directories(tree_bench PRIVATE tests)
 target_link_libraries(tree_bench PRIVATE graphcore)
+
+# The exact diameter on successor arrays parsed from the file, for graphs of
+# any size: diameter, searches run and time.
+add_executable(diam_csr bench/diam_csr.cpp)
+target_link_libraries(diam_csr PRIVATE graphcore)

@@ -14,14 +14,7 @@ int main(int argc, char **argv) {
   Graph G = GRAPHload(fin);
   if (G == nullptr)
     return -1;
-  const int numV = GRAPHnumV(G);
-  int diameter = 0;
-  for (int v = 0; v < numV; v++) {
-    int ecc = GRAPHbfs(G, v);
-    if (ecc > diameter)
-      diameter = ecc;
-  }
-  std::printf("Diameter: %d\n\n", diameter);
+  std::printf("Diameter: %d\n\n", GRAPHdiameter(G));
   std::fclose(fin);
   GRAPHfree(G);
   return 0;

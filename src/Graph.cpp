@@ -75,6 +75,14 @@ int GRAPHbfs(Graph G, int id) {
   }
 }
 
+int GRAPHdiameter(Graph G) {
+  try {
+    return graphimpl::diameter(G);
+  } catch (const std::bad_alloc &) {
+    outOfMemory();
+  }
+}
+
 Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
   Edge *bestPath = nullptr;
   try {

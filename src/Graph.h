@@ -45,6 +45,13 @@ void GRAPHinsertE(Graph G, int id1, int id2, int wt);
 // vertex reachable from it (0 when it reaches none). `id` is not checked.
 int GRAPHbfs(Graph G, int id);
 
+// Returns the diameter of `G`: the largest hop distance from any vertex to
+// any vertex reachable from it (0 with no edges), exact. Costs O(V + E) a
+// breadth-first search, and on most graphs far fewer searches than V (on
+// those with nearly equal eccentricities, V searches run in batches). Exhausted
+// memory ends the process with status -1.
+int GRAPHdiameter(Graph G);
+
 // Finds the best maximal simple path from `src`. On entry `val` is the value
 // to beat. When some maximal simple path from `src` is worth strictly more,
 // sets `val` to the largest such value and `len` to its number of edges, and

@@ -15,11 +15,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "BST.h"
 #include "Graph.h"
 #include "GraphPath.h"
+#include "GraphReach.h"
 #include "GraphTree.h"
 
 namespace graphimpl {
@@ -67,9 +69,11 @@ struct graph {
   std::vector<int> selfWt;
   graphimpl::PathData paths;
   graphimpl::ShapedPaths shaped;
-  // Eccentricities found so far, -1 where not yet computed; emptied when
-  // the edges change.
+  // Eccentricities found so far, -1 where not yet computed, and the
+  // breadth-first engine over `succ` that found them; both emptied when the
+  // edges change.
   std::vector<int> ecc;
+  std::unique_ptr<graphimpl::Reach> reach;
 };
 
 namespace graphimpl {
@@ -96,6 +100,7 @@ inline void insertE(Graph G, Edge e) {
   pathsChanged(G->paths);
   G->shaped.shape = ShapedPaths::Shape::kUnknown;
   G->ecc.clear();
+  G->reach.reset();
 }
 
 // G's successor lists with every logged insertion merged in (O(E + V) when
@@ -113,12 +118,19 @@ const Successors &successors(Graph G);
 Graph loadGraph(FILE *fin);
 
 // ---------------------------------------------------------------------------
-// Eccentricity (GraphEccentricity.cpp): breadth-first searches from batches of
-// sources at once, the results kept in G->ecc until the edges change.
+// Eccentricity and diameter (GraphEccentricity.cpp) on the breadth-first
+// engine of GraphReach.h (GraphBfs.cpp, GraphDiameter.cpp) over the successor
+// lists; eccentricities are kept in G->ecc until the edges change.
 
 // The eccentricity of `id`: the largest hop distance to a vertex it reaches.
+// Computes those of the 256 consecutive vertices holding `id` at once.
 // REQUIRES: 0 <= id < V.
 int eccentricity(Graph G, int id);
+
+// The largest finite hop distance over all ordered pairs of vertices (0 for
+// no vertices or no edges), exact; the searches it ran are then given by
+// lastDiameterSearches() of GraphReach.h.
+int diameter(Graph G);
 
 // ---------------------------------------------------------------------------
 // Path search: mapped in GraphPath.h; the store calls pathsChanged when the

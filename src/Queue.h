@@ -1,4 +1,4 @@
-// Edge queue: a first-in first-out queue of Edge values in a linked list.
+// Edge queue: a first-in first-out queue of Edge values in a growable ring.
 //
 // Exhausted memory while adding ends the process with status -1 (255) and no
 // message; only QUEUEinit reports failure to its caller, with null.

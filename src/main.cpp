@@ -10,15 +10,9 @@ namespace {
 
 constexpr int kFailure = -1;  // seen by the parent process as 255
 
-// Diameter: the largest eccentricity over all vertices.
-void diameterReport(Graph G, int numV) {
-  int diameter = 0;
-  for (int v = 0; v < numV; v++) {
-    int ecc = GRAPHbfs(G, v);
-    if (ecc > diameter)
-      diameter = ecc;
-  }
-  std::printf("Diameter: %d\n\n", diameter);
+// Diameter: the largest hop distance over all pairs of vertices, exact.
+void diameterReport(Graph G) {
+  std::printf("Diameter: %d\n\n", GRAPHdiameter(G));
 }
 
 // The best path over all start vertices; of equal values the lowest start
@@ -64,7 +58,7 @@ int main(int argc, char **argv) {
     return kFailure;
   }
   const int numV = GRAPHnumV(G);
-  diameterReport(G, numV);
+  diameterReport(G);
   Edge *bestPath = nullptr;
   const bool reported = pathReport(G, numV, bestPath);
   std::fclose(fin);
