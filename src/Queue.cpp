@@ -7,10 +7,8 @@
 // allocation and one release.
 #include "Queue.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 struct queue {
   Edge *ring;     // `cap` slots; null while cap is 0
@@ -27,7 +25,7 @@ constexpr unsigned kFirstCap = 64;  // slots of the first ring
 // order from slot 0. Ends the process with status -1 when memory runs out.
 void grow(Q q) {
   const unsigned cap = q->cap == 0 ? kFirstCap : 2 * q->cap;
-  if (cap == 0 || cap > SIZE_MAX / sizeof(Edge))
+  if (cap == 0)  // past 2^31 edges: the count no longer fits
     std::exit(-1);
   Edge *ring = static_cast<Edge *>(std::malloc(static_cast<size_t>(cap) * sizeof(Edge)));
   if (ring == nullptr)
