@@ -8,6 +8,7 @@
 // level's own arcs already cost more than a fixed share of the graph.
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdlib>
 #include <new>
 #include <numeric>
@@ -38,6 +39,12 @@ constexpr size_t kWideShare = 16;
 // In plain mode, one group in kRecheck is searched batched again, so that
 // the choice follows graphs whose sources differ in what they reach.
 constexpr int kRecheck = 16;
+
+// On graphs of more than kWideAnyway vertices, fewer sources than this are
+// searched 64 at a time, one word a vertex (see eccentricities). Below it the
+// four words take at most 12 MB.
+constexpr int kWideBatchSources = 4096;
+constexpr size_t kWideAnyway = size_t{1} << 17;
 
 size_t idx(int v) {
   return static_cast<size_t>(v);
@@ -331,6 +338,7 @@ void Reach::batch(const int *src, int count, int *ecc) {
 }
 
 void Reach::batched(const int *src, int count, int *ecc, int words) {
+  assert(words == 1 || words == 4);
   const int group = 64 * words;
   for (int i = 0; i < count; i += group) {
     const int n = std::min(group, count - i);
@@ -349,8 +357,20 @@ int Reach::groupSize() const {
   return static_cast<uint64_t>(out_.start[V]) < 2 * static_cast<uint64_t>(V) ? 64 : 256;
 }
 
+void Reach::releaseBatches() {
+  std::vector<uint64_t>().swap(cells_);
+  cellWords_ = 0;
+}
+
 void Reach::eccentricities(const int *src, int count, int *ecc) {
-  const int group = groupSize();
+  // Four words a vertex only for many sources: they take 96 bytes a vertex,
+  // where one word takes 24, and pay off only where batches do most of the
+  // work (on the 1,000,000-vertex dependency benchmark graph the sweep's
+  // few hundred batched sources took 446 MB at four words, 290 MB at one,
+  // at the same speed; on 100,000-vertex random sparse graphs, where every
+  // source is batched, one word is 1.7 times slower).
+  const bool wide = count >= kWideBatchSources || idx(out_.V) <= kWideAnyway;
+  const int group = wide ? groupSize() : 64;
   const int words = group / 64;
   int sincePlainCheck = 0;
   for (int i = 0; i < count; i += group) {

@@ -510,6 +510,7 @@ int diameterOf(const Csr &out, bool mayBatchAll) {
     return std::max(*std::max_element(ecc.begin(), ecc.end()),
                     restEcc.empty() ? 0 : *std::max_element(restEcc.begin(), restEcc.end()));
   }
+  fwd.releaseBatches();  // the sweep's batches take what they need again
   Sweep sweep(out, fwd, probe, ecc, share, g);
   const int d = sweep.run();
   searchesRun = sweep.searches();

@@ -60,6 +60,10 @@ class Reach {
   // The sources eccentricities() searches together: 64 or 256.
   int groupSize() const;
 
+  // Gives back the memory of the batched searches (3 V sets of sources),
+  // taken again by the next batch that needs it.
+  void releaseBatches();
+
   // As eccentricities, always bit-parallel: groups of up to 64 `words`
   // sources (`words` is 1 or 4) searched together.
   void batched(const int *src, int count, int *ecc, int words);
