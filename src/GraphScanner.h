@@ -17,7 +17,7 @@ constexpr size_t kNameMax = 20;  // longest name token the scanner keeps, in byt
 
 // Eight bytes from p as one number, the first in the lowest byte on a
 // little-endian machine.
-uint64_t load8(const void *p) {
+inline uint64_t load8(const void *p) {
   uint64_t w;
   std::memcpy(&w, p, sizeof w);
   return w;
