@@ -49,14 +49,9 @@ struct binarysearchtree {
   std::vector<int> indexes;
   std::vector<link> nodes;
   int searches;  // searches since the last insertion
-  // Insertions not yet in the tree, in order: their keys end to end, each
-  // with its terminating NUL, at `at` in `keys`.
-  struct Pending {
-    size_t at;
-    int index;
-  };
-  std::vector<Pending> pending;
-  std::vector<char> keys;
+  // Insertions not yet in the tree, in order, end to end: each its index
+  // (the bytes of an int), then its key with the terminating NUL.
+  std::vector<char> pending;
 };
 
 namespace {
@@ -281,12 +276,14 @@ void deleteR(link r, link z) {
 
 // Enters the pending insertions into the tree, in their order.
 void flushPending(BST bst) {
-  for (const binarysearchtree::Pending &p : bst->pending) {
-    const char *key = bst->keys.data() + p.at;
-    bst->root = insertR(bst->root, key, prefixOf(key), p.index, bst->z);
+  for (size_t at = 0; at < bst->pending.size();) {
+    int index = 0;
+    std::memcpy(&index, bst->pending.data() + at, sizeof index);
+    const char *key = bst->pending.data() + at + sizeof index;
+    at += sizeof index + std::strlen(key) + 1;
+    bst->root = insertR(bst->root, key, prefixOf(key), index, bst->z);
   }
-  std::vector<binarysearchtree::Pending>().swap(bst->pending);
-  std::vector<char>().swap(bst->keys);
+  std::vector<char>().swap(bst->pending);
 }
 
 }  // namespace
@@ -320,8 +317,10 @@ int BSTcount(BST bst) {
 void BSTinsert(BST bst, const char *str, int i) {
   try {
     const size_t n = std::strlen(str) + 1;
-    bst->pending.push_back({bst->keys.size(), i});
-    bst->keys.insert(bst->keys.end(), str, str + n);
+    char head[sizeof i];
+    std::memcpy(head, &i, sizeof i);
+    bst->pending.insert(bst->pending.end(), head, head + sizeof i);
+    bst->pending.insert(bst->pending.end(), str, str + n);
   } catch (const std::bad_alloc &) {
     outOfMemory();
   }

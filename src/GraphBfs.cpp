@@ -360,6 +360,7 @@ int Reach::groupSize() const {
 void Reach::releaseBatches() {
   std::vector<uint64_t>().swap(cells_);
   cellWords_ = 0;
+  in_.reset();
 }
 
 void Reach::eccentricities(const int *src, int count, int *ecc) {

@@ -151,8 +151,9 @@ class Throttle {
 // first.
 enum class PathStage {
   kNothing,     // nothing built for the current edges
-  kPrepared,    // PathPrep built; PathValues, the visited marks, RegionScratch reset (preparePaths)
-  kStepsBuilt,  // StepLists and the search's scratch built (buildSteps)
+  kPrepared,    // PathPrep and the caps of PathValues built (preparePaths)
+  kStepsBuilt,  // the rest of PathValues, the visited marks, RegionScratch, StepLists and
+                // the search's scratch built (buildSteps)
   kSettled,     // the small components' values settled (settleSmall)
 };
 
@@ -343,13 +344,13 @@ inline void pathsChanged(PathData &d) {
 // so an edge between two components always leads to a lower id.
 int components(int V, const Successors &adj, std::vector<int> &comp);
 
-// When the stage is kNothing, builds PathPrep, resets PathValues, the
-// visited marks and RegionScratch, and moves the stage to kPrepared; else
-// does nothing.
+// When the stage is kNothing, builds PathPrep and the caps of PathValues,
+// and moves the stage to kPrepared; else does nothing.
 void preparePaths(Graph G);
 
-// Builds StepLists, the masks and the searches' scratch, resets the
-// throttles, and moves the stage to kStepsBuilt. REQUIRES: stage kPrepared.
+// Resets the rest of PathValues, the visited marks and RegionScratch, builds
+// StepLists, the masks and the searches' scratch, resets the throttles, and
+// moves the stage to kStepsBuilt. REQUIRES: stage kPrepared.
 void buildSteps(Graph G);
 
 // Marks `u` on or off the current path.

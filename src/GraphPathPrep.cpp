@@ -184,6 +184,18 @@ void buildSteps(Graph G) {
   assert(d.stage == PathStage::kPrepared);
   const size_t V = static_cast<size_t>(G->V);
   const size_t count = d.prep.first.size() - 1;
+  d.values.best.assign(V, 0);
+  d.values.known.assign(V, 0);
+  d.marks.visited.assign(V, 0);
+  RegionScratch &r = d.region;
+  r.mark.assign(V, 0);
+  r.stamp = 0;
+  r.inMax.assign(V, 0);
+  r.exitMax.assign(V, kNoExit);
+  r.inCount.assign(V, 0);
+  r.moves.assign(V, 0);
+  r.region.clear();
+  r.region.reserve(V);
   placeMembers(G);
   buildStepLists(G);
   buildInEdges(G);
@@ -254,22 +266,11 @@ void preparePaths(Graph G) {
   p.ubFrom.resize(V);
   for (size_t v = 0; v < V; v++)
     p.ubFrom[v] = G->tab[v].wt + chain[static_cast<size_t>(p.comp[v])] - p.gain[v];
-  d.values.best.assign(V, 0);
-  d.values.known.assign(V, 0);
   d.values.cap = p.ubFrom;
-  d.marks.visited.assign(V, 0);
-  RegionScratch &r = d.region;
-  r.mark.assign(V, 0);
-  r.stamp = 0;
-  r.inMax.assign(V, 0);
-  r.exitMax.assign(V, kNoExit);
-  r.inCount.assign(V, 0);
-  r.moves.assign(V, 0);
-  r.region.clear();
-  r.region.reserve(V);
-  // The per-edge lists of the search proper are built by the first search
-  // that needs them: a graph whose bounds already settle every call, such as
-  // one without a path worth more than 0, never pays their memory.
+  // The values found, the per-edge lists and the scratch of the search proper
+  // are built by the first search that needs them: a graph whose bounds
+  // already settle every call, such as one without a path worth more than 0,
+  // never pays their memory.
   d.stage = PathStage::kPrepared;
 }
 

@@ -60,8 +60,8 @@ class Reach {
   // The sources eccentricities() searches together: 64 or 256.
   int groupSize() const;
 
-  // Gives back the memory of the batched searches (3 V sets of sources),
-  // taken again by the next batch that needs it.
+  // Gives back the memory of the batched searches (3 V sets of sources and
+  // the predecessor lists), taken again by the next batch that needs it.
   void releaseBatches();
 
   // As eccentricities, always bit-parallel: groups of up to 64 `words`
