@@ -64,8 +64,8 @@ printf '| family | file MB | diameter | diam_report s | igraph s (diameter() s) 
 printf '|---|---|---|---|---|---|---|\n'
 for f in "${families[@]}"; do
   file="$data/$f.txt"
-  ours=$("$build/diam_report" "$file" | head -1)
-  theirs=$("$py" bench/diam_igraph.py "$file" 2>/dev/null | head -1)
+  ours=$("$build/diam_report" "$file" | sed -n 1p)
+  theirs=$("$py" bench/diam_igraph.py "$file" 2>/dev/null | sed -n 1p)
   if [ "$ours" != "$theirs" ]; then
     echo "$f: diameters differ: '$ours' vs igraph '$theirs'" >&2
     exit 1
