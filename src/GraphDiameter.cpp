@@ -33,6 +33,7 @@
 // batches: D = max(dL, max over open v of eF(v)) (or eB).
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,11 @@ size_t idx(int v) {
   return static_cast<size_t>(v);
 }
 
+// a + b for a, b >= 0, held at INT_MAX.
+int addSaturating(int a, int b) {
+  return a > INT_MAX - b ? INT_MAX : a + b;
+}
+
 class Sweep {
  public:
   // `fwd` searches `out`; `probe` and `probeEcc` are sources it has
@@ -96,7 +102,7 @@ class Sweep {
   void pivots();
   void dagPass();
   int countOpen(const std::vector<int> &u) const;
-  int argmax(const std::vector<int> &u, const std::vector<int64_t> &key,
+  int argmax(const std::vector<int> &u, const std::vector<int> &key,
              const std::vector<int> &tie) const;
   int finish();
 
@@ -110,7 +116,10 @@ class Sweep {
   std::vector<int> comp_, first_, members_;  // members_[first_[c] .. first_[c + 1]) in c
   int C_ = 0;
   std::vector<int> lF_, uF_, lB_, uB_;
-  std::vector<int64_t> totF_, totB_;
+  // Sums of the distances from (to) the sources so far: only a preference
+  // among the open vertices, so they saturate at INT_MAX rather than take
+  // 8 bytes a vertex (every bound holds whatever sources are chosen).
+  std::vector<int> totF_, totB_;
   int dL_ = 0;
   // The DAG pass: pivot per component and distances to and from it inside
   // its component.
@@ -180,7 +189,7 @@ void Sweep::forward(int s) {
   for (int v : fwd_.order()) {
     const int d = fwd_.dist(v);
     lB_[idx(v)] = std::max(lB_[idx(v)], d);
-    totB_[idx(v)] += d;
+    totB_[idx(v)] = addSaturating(totB_[idx(v)], d);
     if (comp_[idx(v)] == c) {
       uB_[idx(v)] = std::min(uB_[idx(v)], d + us);
       lF_[idx(v)] = std::max(lF_[idx(v)], e - d);
@@ -197,7 +206,7 @@ void Sweep::backward(int s) {
   for (int v : bwd_.order()) {
     const int d = bwd_.dist(v);
     lF_[idx(v)] = std::max(lF_[idx(v)], d);
-    totF_[idx(v)] += d;
+    totF_[idx(v)] = addSaturating(totF_[idx(v)], d);
     if (comp_[idx(v)] == c) {
       uF_[idx(v)] = std::min(uF_[idx(v)], d + us);
       lB_[idx(v)] = std::max(lB_[idx(v)], e - d);
@@ -293,7 +302,7 @@ int Sweep::countOpen(const std::vector<int> &u) const {
 
 // The open vertex (u > dL) with the largest key, ties to the largest `tie`;
 // -1 when none is open.
-int Sweep::argmax(const std::vector<int> &u, const std::vector<int64_t> &key,
+int Sweep::argmax(const std::vector<int> &u, const std::vector<int> &key,
                   const std::vector<int> &tie) const {
   int best = -1;
   for (int v = 0; v < V_; v++) {
