@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -144,10 +145,13 @@ void geometric(Builder &g, int n) {
   std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
   std::vector<std::vector<int>> bucket(static_cast<size_t>(cells) * static_cast<size_t>(cells));
   auto cellOf = [cells](double c) { return std::min(cells - 1, static_cast<int>(c * cells)); };
+  auto slot = [cells](int cx, int cy) {
+    return static_cast<size_t>(cx) * static_cast<size_t>(cells) + static_cast<size_t>(cy);
+  };
   for (size_t i = 0; i < x.size(); i++) {
     x[i] = g.unit();
     y[i] = g.unit();
-    bucket[static_cast<size_t>(cellOf(x[i]) * cells + cellOf(y[i]))].push_back(static_cast<int>(i));
+    bucket[slot(cellOf(x[i]), cellOf(y[i]))].push_back(static_cast<int>(i));
   }
   for (int a = 0; a < n; a++) {
     const size_t ia = static_cast<size_t>(a);
@@ -156,7 +160,7 @@ void geometric(Builder &g, int n) {
       for (int dy = -1; dy <= 1; dy++) {
         if (cx + dx < 0 || cx + dx >= cells || cy + dy < 0 || cy + dy >= cells)
           continue;
-        for (int b : bucket[static_cast<size_t>((cx + dx) * cells + cy + dy)]) {
+        for (int b : bucket[slot(cx + dx, cy + dy)]) {
           const size_t ib = static_cast<size_t>(b);
           if (b <= a || std::hypot(x[ia] - x[ib], y[ia] - y[ib]) >= r)
             continue;
@@ -359,13 +363,15 @@ int main(int argc, char **argv) {
   if (argc == 4) {
     const std::string family = argv[1];
     const int n = std::atoi(argv[2]);
-    for (const FamilyEntry &f : kFamilies)
-      if (family == f.name && n >= 1) {
-        Builder g(static_cast<unsigned>(std::atoi(argv[3])));
-        f.make(g, n);
-        g.write();
-        return 0;
-      }
+    const FamilyEntry *f =
+        std::find_if(std::begin(kFamilies), std::end(kFamilies),
+                     [&family](const FamilyEntry &e) { return family == e.name; });
+    if (f != std::end(kFamilies) && n >= 1) {
+      Builder g(static_cast<unsigned>(std::atoi(argv[3])));
+      f->make(g, n);
+      g.write();
+      return 0;
+    }
   }
   std::fprintf(stderr, "usage: path_families FAMILY N SEED (N >= 1), FAMILY one of:");
   for (const FamilyEntry &f : kFamilies)

@@ -169,7 +169,7 @@ for family in "${families[@]}"; do
   lit=${lit_t[$n_lit]}
   # graphreport at N_lit: median of 3; one run over GR_TIMEOUT ends it.
   ours=() same=identical
-  for i in 1 2 3; do
+  for _ in 1 2 3; do
     t=$(timed "$gr_timeout" "$work/ours.out" "$build/graphreport" "$work/g.$n_lit")
     log "$family graphreport at N_lit=$n_lit: $t s"
     ours+=("$t")
