@@ -16,18 +16,22 @@ static_assert(kNameMax == kMaxName, "the scanner keeps names as long as the vert
 
 namespace {
 
-// Reads the vertex records into G's table and name index; false when the
-// input is malformed.
-bool readVertices(Scanner &in, Graph G) {
-  for (int i = 0; i < G->V; i++) {
-    Vertex &x = G->tab[i];
-    x = Vertex{};  // zero-padded names: the name table reads whole words
+constexpr int kFirstRoom = 4096;  // vertex records room is made for before any is read
+
+// Reads the V vertex records into `vertices`; false when the input is
+// malformed.
+bool readVertices(Scanner &in, int V, std::vector<Vertex> &vertices) {
+  // Room grows with the records actually read: a short file that claims a
+  // huge count costs no more than its records.
+  vertices.reserve(static_cast<size_t>(V < kFirstRoom ? V : kFirstRoom));
+  for (int i = 0; i < V; i++) {
+    Vertex x{};  // zero-padded names: the name table reads whole words
     size_t length = 0;
     if (!in.readName(x.name, length) || length > kMaxName)
       return false;
     if (in.readInt(x.wt) != Scanner::Num::kOk)
       return false;
-    BSTinsert(G->bst, x.name, i);
+    vertices.push_back(x);
   }
   return true;
 }
@@ -306,14 +310,22 @@ Graph loadGraph(FILE *fin) {
   int V = 0;
   if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
     return nullptr;
+  std::vector<Vertex> vertices;
+  if (!readVertices(in, V, vertices))
+    return nullptr;
   // Released on every way out but the last, a thrown std::bad_alloc included.
   struct Owner {
     Graph G;
     ~Owner() { GRAPHfree(G); }
   } owner{GRAPHinit(V)};
   Graph G = owner.G;
-  if (G == nullptr || !readVertices(in, G))
+  if (G == nullptr)
     return nullptr;
+  for (int i = 0; i < V; i++) {
+    G->tab[i] = vertices[static_cast<size_t>(i)];
+    BSTinsert(G->bst, G->tab[i].name, i);
+  }
+  std::vector<Vertex>().swap(vertices);
   reserveLog(G, fin);
   if (!readEdges(in, G))
     return nullptr;
