@@ -337,12 +337,8 @@ inline void pathsChanged(PathData &d) {
 }
 
 // ---------------------------------------------------------------------------
-// Path preparation (GraphPathPrep.cpp): components, static bounds, steps.
-
-// Strongly connected components of the V vertices of `adj` into `comp`;
-// returns their count. Ids follow the order in which components complete,
-// so an edge between two components always leads to a lower id.
-int components(int V, const Successors &adj, std::vector<int> &comp);
+// Path preparation (GraphPathPrep.cpp): components (by strongComponents of
+// GraphReach.h), static bounds, steps.
 
 // When the stage is kNothing, builds PathPrep and the caps of PathValues,
 // and moves the stage to kPrepared; else does nothing.

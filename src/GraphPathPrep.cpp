@@ -8,61 +8,9 @@
 #include <vector>
 
 #include "GraphInternal.h"
+#include "GraphReach.h"
 
 namespace graphimpl {
-
-// Strongly connected components by an iterative Tarjan search. Ids follow the
-// order in which components complete, so an edge between two components
-// always leads to a lower id.
-int components(int V, const Successors &adj, std::vector<int> &comp) {
-  std::vector<int> index(static_cast<size_t>(V), -1), low(static_cast<size_t>(V), 0);
-  std::vector<unsigned char> onStack(static_cast<size_t>(V), 0);
-  std::vector<int> stack, callV, callK;
-  comp.assign(static_cast<size_t>(V), -1);
-  int counter = 0, count = 0;
-  auto open = [&](int v) {
-    index[static_cast<size_t>(v)] = low[static_cast<size_t>(v)] = counter++;
-    stack.push_back(v);
-    onStack[static_cast<size_t>(v)] = 1;
-    callV.push_back(v);
-    callK.push_back(adj.start[static_cast<size_t>(v)]);
-  };
-  for (int r = 0; r < V; r++) {
-    if (index[static_cast<size_t>(r)] != -1)
-      continue;
-    open(r);
-    while (!callV.empty()) {
-      const int v = callV.back();
-      const int k = callK.back();
-      if (k < adj.start[static_cast<size_t>(v) + 1]) {
-        callK.back() = k + 1;
-        const int w = adj.to[static_cast<size_t>(k)];
-        if (index[static_cast<size_t>(w)] == -1)
-          open(w);
-        else if (onStack[static_cast<size_t>(w)] != 0)
-          low[static_cast<size_t>(v)] =
-              std::min(low[static_cast<size_t>(v)], index[static_cast<size_t>(w)]);
-        continue;
-      }
-      if (low[static_cast<size_t>(v)] == index[static_cast<size_t>(v)]) {
-        int x;
-        do {
-          x = stack.back();
-          stack.pop_back();
-          onStack[static_cast<size_t>(x)] = 0;
-          comp[static_cast<size_t>(x)] = count;
-        } while (x != v);
-        count++;
-      }
-      callV.pop_back();
-      callK.pop_back();
-      if (!callV.empty())
-        low[static_cast<size_t>(callV.back())] =
-            std::min(low[static_cast<size_t>(callV.back())], low[static_cast<size_t>(v)]);
-    }
-  }
-  return count;
-}
 
 namespace {
 
@@ -224,7 +172,9 @@ void preparePaths(Graph G) {
   PathPrep &p = d.prep;
   const Successors &adj = successors(G);
   const size_t V = static_cast<size_t>(G->V);
-  const int count = components(G->V, adj, p.comp);
+  // Ids in the order components complete, sinks first: an edge between two
+  // components always leads to a lower id.
+  const int count = strongComponents(Csr{G->V, adj.start.data(), adj.to.data()}, p.comp);
   std::vector<long long> inMax(V, kNoEdge);
   for (size_t x = 0; x < V; x++)
     for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
