@@ -63,6 +63,10 @@ constexpr size_t kWindow = 8;
 constexpr int kSequentialTrial = 16;
 constexpr int kSequentialYield = 32;
 
+// A stopping search in the finish gives up once it has scanned this share
+// (1 / kPrunedBudget) of a full search.
+constexpr double kPrunedBudget = 8;
+
 size_t idx(int v) {
   return static_cast<size_t>(v);
 }
@@ -333,11 +337,18 @@ int Sweep::argmax(const std::vector<int> &u, const std::vector<int> &key,
 //    search of its own: every vertex it reaches but itself is reached
 //    through x, so eF(v) = 1 + eF(x), known once x is.
 //  - Any other vertex alone in its component has eF(v) <= 1 + max uF(x)
-//    over its successors x. Where that leaves it open, one search makes
-//    uF(v) exact, which tightens the same bound for the vertices above it.
-//    On the 1,000,000-vertex history benchmark graph this closes all but a
-//    handful of merge commits. While the searches close fewer than
-//    kSequentialYield vertices each, they give way to batches.
+//    over its successors x. Where that leaves it open, a stopping search
+//    (PrunedSearch) bounds it: first with the tightest bound it may have,
+//    max(1 + min uF(x), lF(v)), then with dL. On a version history a merge
+//    commit's search stops where the merged branch meets the line it was
+//    merged into, a few thousand arcs, and the bounds it gives are exact
+//    nearly everywhere, so that the commits above find tight bounds too
+//    (1,000,000-vertex history benchmark graph: 43,963 searches, 107 s
+//    before; 106 searches and 41,215 stopping searches, 1.9 s after). The
+//    stopping searches go on while they cost less per bound than a batched
+//    source. Where a vertex is still open, one search makes uF(v) exact;
+//    while those close fewer than kSequentialYield vertices each, they
+//    give way to batches.
 //  - What is left (also every vertex of a larger component) is searched by
 //    batches: D = max(dL, their eccentricities).
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one direction or the other
@@ -354,27 +365,60 @@ int Sweep::finish() {
   enum : unsigned char { kClosed, kSearched, kDerived };
   std::vector<unsigned char> how(idx(V_), kClosed);
   std::vector<int> open, derived;
-  bool sequential = true;
-  int runs = 0, closed = 0;
+  const std::vector<int> &lower = fw ? lF_ : lB_;
+  PrunedSearch pruned(arcs, comp_, C_, members_, fw, lower);
+  const double full = static_cast<double>(V_) + static_cast<double>(out_.start[idx(V_)]);
+  const auto budget = static_cast<uint64_t>(full / kPrunedBudget);
+  bool trying = true, sequential = true;
+  int tries = 0, bounded = 0, runs = 0, closed = 0;
+  // A stopping search for v with bound tau; u[v] takes the bound it gives.
+  auto tryPruned = [&](int v, int tau) {
+    const int b = pruned.bound(v, u, tau, budget);
+    tries++;
+    if (b >= 0) {
+      u[idx(v)] = std::min(u[idx(v)], b);
+      bounded++;
+    }
+  };
   for (int k = 0; k < C_; k++) {
     const int c = fw ? k : C_ - 1 - k;  // heads of arcs before their tails
     for (int i = first_[idx(c)]; i < first_[idx(c) + 1]; i++) {
       const int v = members_[idx(i)];
-      if (u[idx(v)] <= dL_)
-        continue;
       const bool alone = first_[idx(c) + 1] - first_[idx(c)] == 1;
+      // Closed vertices alone in their component still take 1 + the largest
+      // bound of their successors: the stopping searches of open vertices
+      // above them stop sooner where the bounds are tight.
+      if (u[idx(v)] <= dL_ && !alone)
+        continue;
       const int *x = arcs.to + arcs.start[idx(v)];
       const int *end = arcs.to + arcs.start[idx(v) + 1];
-      if (alone && end - x == 1 && how[idx(*x)] != kClosed) {
+      if (u[idx(v)] > dL_ && alone && end - x == 1 && how[idx(*x)] != kClosed) {
         how[idx(v)] = kDerived;
         derived.push_back(v);
         continue;
       }
       if (alone) {
-        int t = 0;
-        for (; x < end; x++)
+        int t = 0, low = INT_MAX;
+        for (; x < end; x++) {
           t = std::max(t, 1 + u[idx(*x)]);
+          low = std::min(low, 1 + u[idx(*x)]);
+        }
+        const bool wasOpen = u[idx(v)] > dL_;
         u[idx(v)] = std::min(u[idx(v)], t);
+        if (!wasOpen)
+          continue;
+        if (trying) {
+          // First the tightest bound v may have (even where 1 + the largest
+          // bound of its successors closes it, so that the vertices above
+          // find tight bounds), then just closing it.
+          const int tight = std::max(low, lower[idx(v)]);
+          if (tight < u[idx(v)])
+            tryPruned(v, tight);
+          if (u[idx(v)] > dL_ && tight < dL_)
+            tryPruned(v, dL_);
+          trying = tries < kSequentialTrial ||
+                   static_cast<double>(pruned.work()) <= bounded * share_ * full;
+        }
         if (u[idx(v)] <= dL_) {
           closed++;
           continue;
@@ -393,6 +437,7 @@ int Sweep::finish() {
       open.push_back(v);
     }
   }
+  passWork_ += pruned.work();
   std::vector<int> ecc(open.size());
   (fw ? fwd_ : bwd_).eccentricities(open.data(), static_cast<int>(open.size()), ecc.data());
   searches_ += static_cast<double>(open.size());

@@ -107,6 +107,41 @@ class Reach {
 // Throws std::bad_alloc.
 int strongComponents(const Csr &out, std::vector<int> &comp);
 
+// Upper bounds on eccentricities from searches that stop early. Over `arcs`,
+// whose components `comp` (C of them, `members` the vertices by increasing
+// component) are numbered so that every arc leads to the same or a lower
+// component when `down`, the same or a higher one otherwise. It keeps, per
+// component, where it stands on a spine: a path of components from the
+// vertex with the largest `lower`, each step to the successor with the
+// largest `lower`; a component reached from a spine component k is reached
+// from all spine components before k. The references must outlive it.
+// Throws std::bad_alloc.
+class PrunedSearch {
+ public:
+  PrunedSearch(const Csr &arcs, const std::vector<int> &comp, int C,
+               const std::vector<int> &members, bool down, const std::vector<int> &lower);
+
+  // REQUIRES: u[x] >= the eccentricity of x over `arcs` for every x.
+  // A bound >= the eccentricity of v from a search that stops at every x
+  // with d(v, x) + u[x] <= tau and at what such x are known to reach (through
+  // the spine): every vertex v reaches lies beyond a stop, or was reached no
+  // farther than tau. -1 when the search meets a vertex farther than tau
+  // that it cannot stop at, or would scan more than `budget` arcs.
+  int bound(int v, const std::vector<int> &u, int tau, uint64_t budget);
+  // Arcs scanned plus vertices entered by every bound() so far.
+  uint64_t work() const { return work_; }
+
+ private:
+  const Csr arcs_;
+  const std::vector<int> &comp_;
+  // first_[c]: the first spine component that c reaches (INT_MAX: none);
+  // last_[c]: the last spine component that reaches c (-1: none).
+  std::vector<int> first_, last_;
+  std::vector<int> mark_, dist_, queue_;
+  int stamp_ = 0;
+  uint64_t work_ = 0;
+};
+
 // The largest finite hop distance over all ordered pairs of `out`'s vertices
 // (0 for no vertices or no arcs), exact, from bounds on every vertex's
 // forward and backward eccentricity (ExactSumSweep on the components' DAG),

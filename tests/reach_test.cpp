@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <numeric>
 #include <random>
@@ -57,7 +58,8 @@ enum class Shape {
   kGrid,
   kSeparateParts,  // the largest distance lies in a weakly separate part
   kIsolatedMix,
-  kDense,  // every ordered pair with probability 0.3: wide levels, bottom-up
+  kDense,    // every ordered pair with probability 0.3: wide levels, bottom-up
+  kHistory,  // a trunk, branches forked from it, merged into each other and back
 };
 constexpr Shape kShapes[] = {Shape::kNoArcs,
                              Shape::kRandomSparse,
@@ -72,7 +74,8 @@ constexpr Shape kShapes[] = {Shape::kNoArcs,
                              Shape::kGrid,
                              Shape::kSeparateParts,
                              Shape::kIsolatedMix,
-                             Shape::kDense};
+                             Shape::kDense,
+                             Shape::kHistory};
 
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one case per shape
 void fill(Arcs &g, Shape shape, std::mt19937 &rng) {
@@ -163,6 +166,27 @@ void fill(Arcs &g, Shape shape, std::mt19937 &rng) {
       for (int k = 0; k < V / 2; k++)
         arc(pick(0, V / 2), pick(0, V / 2));
       break;
+    case Shape::kHistory: {
+      std::vector<int> heads{0};  // heads[0] is the trunk's
+      for (int c = 1; c < V; c++) {
+        if (heads.size() < 6 && pick(0, 9) == 0)
+          heads.push_back(heads[0]);
+        const auto b = static_cast<size_t>(pick(0, static_cast<int>(heads.size()) - 1));
+        arc(c, heads[b]);
+        if (const auto o = static_cast<size_t>(pick(0, static_cast<int>(heads.size()) - 1));
+            o != b && pick(0, 5) == 0)
+          arc(c, heads[o]);
+        heads[b] = c;
+        if (b != 0 && pick(0, 14) == 0 && c + 1 < V) {
+          c++;
+          arc(c, heads[0]);
+          arc(c, heads[b]);
+          heads[0] = c;
+          heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(b));
+        }
+      }
+      break;
+    }
     case Shape::kDense:
       for (int a = 0; a < V; a++)
         for (int b = 0; b < V; b++)
@@ -259,6 +283,57 @@ TEST(Reach, DiameterMatchesPlainSearchesOnLargerGraphs) {
       // Searches run exactly when there is an arc to follow.
       EXPECT_EQ(graphimpl::lastDiameterSearches() > 0, !g.to.empty()) << describe(shape, V, 0);
     }
+}
+
+// The stopping searches' bounds lie between the exact eccentricity and tau,
+// whatever bounds they start from (exact or loose), whichever spine the
+// lower bounds pick and however small the budget; with room for any distance
+// and no budget limit they always give one. Both directions.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): two directions, many graphs
+TEST(Reach, PrunedBoundsHoldAndStayWithinTau) {
+  std::mt19937 rng(91);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 2; round++)
+    for (Shape shape : kShapes)
+      for (int V : {1, 2, 7, 30, 100, 240}) {
+        Arcs g(V);
+        fill(g, shape, rng);
+        const Csr out = g.csr();
+        const graphimpl::Transpose inArcs(out);
+        const Csr in = inArcs.view(V);
+        std::vector<int> comp;
+        const int C = graphimpl::strongComponents(out, comp);
+        std::vector<int> members(static_cast<size_t>(V));
+        std::iota(members.begin(), members.end(), 0);
+        std::stable_sort(members.begin(), members.end(), [&](int a, int b) {
+          return comp[static_cast<size_t>(a)] < comp[static_cast<size_t>(b)];
+        });
+        for (const bool down : {true, false}) {
+          const Csr &arcs = down ? out : in;
+          graphimpl::Reach r(arcs);
+          std::vector<int> exact(static_cast<size_t>(V)), u(exact.size()), lower(exact.size());
+          for (int v = 0; v < V; v++) {
+            exact[static_cast<size_t>(v)] = r.eccentricity(v);
+            u[static_cast<size_t>(v)] =
+                exact[static_cast<size_t>(v)] + (pick(0, 1) == 0 ? 0 : pick(1, 3));
+            lower[static_cast<size_t>(v)] = pick(0, V);
+          }
+          graphimpl::PrunedSearch p(arcs, comp, C, members, down, lower);
+          const std::string what = describe(shape, V, round) + (down ? " forward" : " backward");
+          for (int v = 0; v < V; v++) {
+            const int tau = pick(0, V);
+            const uint64_t budget =
+                pick(0, 1) == 0 ? static_cast<uint64_t>(pick(0, 20)) : UINT64_MAX;
+            const int b = p.bound(v, u, tau, budget);
+            if (b >= 0) {
+              ASSERT_GE(b, exact[static_cast<size_t>(v)]) << what << " v " << v << " tau " << tau;
+              ASSERT_LE(b, tau) << what << " v " << v;
+            }
+            const int all = p.bound(v, u, V, UINT64_MAX);
+            ASSERT_GE(all, exact[static_cast<size_t>(v)]) << what << " v " << v;
+          }
+        }
+      }
 }
 
 // Distances forward and backward (over the predecessor lists), with and
