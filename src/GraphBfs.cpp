@@ -357,6 +357,12 @@ int Reach::groupSize() const {
   return static_cast<uint64_t>(out_.start[V]) < 2 * static_cast<uint64_t>(V) ? 64 : 256;
 }
 
+int Reach::chunkFor(int count) const {
+  const bool wide = count >= kWideBatchSources || idx(out_.V) <= kWideAnyway;
+  const int chunk = !wide ? 64 : idx(out_.V) <= kWideAnyway ? groupSize() : kWideBatchSources;
+  return std::max(1, std::min(chunk, count));
+}
+
 void Reach::releaseBatches() {
   std::vector<uint64_t>().swap(cells_);
   cellWords_ = 0;

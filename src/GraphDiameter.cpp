@@ -106,8 +106,12 @@ class Sweep {
   void pivots();
   void dagPass();
   int countOpen(const std::vector<int> &u) const;
-  // The vertex whose eF is not yet exact with the smallest lF; -1 when none.
-  int centre() const;
+  // The vertex whose eccentricity (bounds l <= u) is not yet exact with the
+  // smallest l; -1 when none.
+  int centre(const std::vector<int> &l, const std::vector<int> &u) const;
+  // Searches from s both ways, each bound through s with s's exact
+  // eccentricities.
+  void both(int s, bool forwardFirst);
   int argmax(const std::vector<int> &u, const std::vector<int> &key,
              const std::vector<int> &tie) const;
   int finish();
@@ -302,12 +306,30 @@ void Sweep::dagPass() {
   }
 }
 
-int Sweep::centre() const {
+int Sweep::centre(const std::vector<int> &l, const std::vector<int> &u) const {
   int best = -1;
   for (int v = 0; v < V_; v++)
-    if (lF_[idx(v)] < uF_[idx(v)] && (best < 0 || lF_[idx(v)] < lF_[idx(best)]))
+    if (l[idx(v)] < u[idx(v)] && (best < 0 || l[idx(v)] < l[idx(best)]))
       best = v;
   return best;
+}
+
+void Sweep::both(int s, bool forwardFirst) {
+  if (forwardFirst) {
+    forward(s);
+    backward(s);
+  } else {
+    backward(s);
+    forward(s);
+  }
+  // The first search's bounds through s used s's other eccentricity before
+  // the second search made it exact; apply them again with the exact one.
+  const Reach &r = forwardFirst ? fwd_ : bwd_;
+  std::vector<int> &u = forwardFirst ? uB_ : uF_;
+  const int c = comp_[idx(s)], us = u[idx(s)];
+  for (int v : r.order())
+    if (comp_[idx(v)] == c)
+      u[idx(v)] = std::min(u[idx(v)], r.dist(v) + us);
 }
 
 int Sweep::countOpen(const std::vector<int> &u) const {
@@ -438,12 +460,30 @@ int Sweep::finish() {
     }
   }
   passWork_ += pruned.work();
-  std::vector<int> ecc(open.size());
-  (fw ? fwd_ : bwd_).eccentricities(open.data(), static_cast<int>(open.size()), ecc.data());
-  searches_ += static_cast<double>(open.size());
+  // The open vertices by decreasing bound, a chunk at a time: the first
+  // ones are the likeliest to raise dL, after which those of the rest whose
+  // bound it reaches need no search (1,000,000-vertex dependency benchmark
+  // graph: the second of nine chunks of 64 raised dL from 24 to 26, and 216
+  // of the 546 open closed). Vertices derived from open ones need every
+  // open vertex's eccentricity, so then all are searched.
   std::vector<int> known(idx(V_), 0);
-  for (size_t i = 0; i < open.size(); i++)
-    known[idx(open[i])] = ecc[i];
+  if (derived.empty())
+    std::stable_sort(open.begin(), open.end(), [&](int a, int b) { return u[idx(a)] > u[idx(b)]; });
+  const size_t chunk =
+      derived.empty() ? idx(r.chunkFor(static_cast<int>(open.size()))) : open.size();
+  std::vector<int> ecc(std::min(chunk, open.size()));
+  for (size_t i = 0; i < open.size(); i += chunk) {
+    size_t m = 0;
+    for (size_t j = i; j < std::min(i + chunk, open.size()); j++)
+      if (!derived.empty() || u[idx(open[j])] > dL_)
+        open[i + m++] = open[j];
+    r.eccentricities(open.data() + i, static_cast<int>(m), ecc.data());
+    searches_ += static_cast<double>(m);
+    for (size_t j = 0; j < m; j++) {
+      known[idx(open[i + j])] = ecc[j];
+      dL_ = std::max(dL_, ecc[j]);
+    }
+  }
   for (int v : derived)  // in order from the sinks
     known[idx(v)] = 1 + known[idx(arcs.to[idx(arcs.start[idx(v)])])];
   for (int v = 0; v < V_; v++)
@@ -489,8 +529,8 @@ int Sweep::run() {
   // vertex bidirected spine: 25,605 searches, 5.0 s -> 78, 0.05 s). Every bound
   // holds whatever the sources, so the steps chosen change the count of
   // searches, never the result.
-  constexpr int kSteps = 6;
-  double score[kSteps] = {4, 3, 2, 1, 0, 3.5};  // first rounds in this order
+  constexpr int kSteps = 7;
+  double score[kSteps] = {4, 3, 2, 1, 0, 3.5, 3.4};  // first rounds in this order
   int openF = countOpen(uF_), openB = countOpen(uB_);
   // The open vertices of the smaller side after each round, for the last
   // kWindow rounds.
@@ -525,11 +565,13 @@ int Sweep::run() {
       case 4:
         forward(argmax(uF_, totF_, lF_));
         break;
+      case 5:
+        if (const int s = centre(lF_, uF_); s >= 0)
+          both(s, true);
+        break;
       default:
-        if (const int s = centre(); s >= 0) {
-          forward(s);
-          backward(s);
-        }
+        if (const int s = centre(lB_, uB_); s >= 0)
+          both(s, false);
         break;
     }
     openF = countOpen(uF_);
@@ -584,7 +626,7 @@ int diameterOf(const Csr &out, bool mayBatchAll) {
     return std::max(*std::max_element(ecc.begin(), ecc.end()),
                     restEcc.empty() ? 0 : *std::max_element(restEcc.begin(), restEcc.end()));
   }
-  fwd.releaseBatches();  // the sweep's batches take what they need again
+  fwd.releaseBatches();
   Sweep sweep(out, fwd, probe, ecc, share, g);
   const int d = sweep.run();
   searchesRun = sweep.searches();

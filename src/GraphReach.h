@@ -59,6 +59,10 @@ class Reach {
   void eccentricities(const int *src, int count, int *ecc);
   // The sources eccentricities() searches together: 64 or 256.
   int groupSize() const;
+  // The fewest sources, at most `count`, that eccentricities() searches
+  // about as cheaply per source as `count` of them: one group, or as many
+  // as its four-word groups need.
+  int chunkFor(int count) const;
 
   // Gives back the memory of the batched searches (3 V sets of sources and
   // the predecessor lists), taken again by the next batch that needs it.
