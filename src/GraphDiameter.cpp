@@ -29,8 +29,10 @@
 // Sources come from the start phase (SumSweep: the vertices farthest from
 // the sources so far) and then from whichever of the exact phase's steps
 // closed most vertices when it last ran. Once the steps stop closing
-// vertices quickly, the open vertices of the smaller side are searched by
-// batches: D = max(dL, max over open v of eF(v)) (or eB).
+// vertices quickly, the open vertices of the smaller side are closed from
+// the sinks up (finish): by the bounds of their successors, by stopping
+// searches (GraphPruned.cpp), and what is left by batches:
+// D = max(dL, max over open v of eF(v)) (or eB).
 #include <algorithm>
 #include <cassert>
 #include <climits>
