@@ -137,6 +137,9 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   if ((d.marks.mustVisit[cu] & ~reach & avail) != 0)
     return limit;
   const uint64_t region = reach | s.bit[su];
+  const int size = std::popcount(region);
+  d.throttles.band = arbBand(static_cast<size_t>(size));
+  d.throttles.work += PathTuning::kMaskEntryWork * size;
   // Nor when none of the vertices where the path may still end lies in endIn.
   if ((endIn & region) == 0)
     return limit;
@@ -290,6 +293,8 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   const int cu = d.prep.comp[static_cast<size_t>(u)];
   markRegion(G, u);
   RegionScratch &r = d.region;
+  d.throttles.band = arbBand(r.region.size());
+  size_t arcs = 0;
   long long exitBest = kNoExit;
   StepSum out;
   long long stepU = 0;
@@ -314,11 +319,15 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     step = std::max(step, gone);
     r.exitMax[static_cast<size_t>(x)] = gone;
     r.moves[static_cast<size_t>(x)] = moves;
+    arcs += static_cast<size_t>(adj.start[static_cast<size_t>(x) + 1] -
+                                adj.start[static_cast<size_t>(x)]);
     if (x == u)
       stepU = step;
     out.add(step);
   }
   const long long outSum = out.total(exitBest);
+  // The region, and its edges scanned here and by markRegion.
+  d.throttles.work += static_cast<double>(r.region.size() + 2 * arcs);
   const int others = static_cast<int>(r.region.size()) - 1;
   GainSum in;
   for (size_t i = 1; i < r.region.size(); i++) {
