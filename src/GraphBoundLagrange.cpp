@@ -38,8 +38,9 @@ using T = PathTuning;
 bool arbApplies(PathData &d, long long limit, long long exitBest) {
   if (limit == kNoLimit || std::abs(limit) >= T::kArbRange || exitBest >= T::kArbRange)
     return false;
-  return d.throttles.arborescence[static_cast<size_t>(d.throttles.band)].admit(
-      gateModes.arborescence);
+  const int band = d.throttles.band;
+  return d.throttles.arborescence[static_cast<size_t>(band)].admit(
+      gateModes.arborescence, band > T::kArbMarginBand ? T::kArbMarginLarge : T::kArbMargin);
 }
 
 // Fills arb.levels[0] with the steps under the current prices, leaving out

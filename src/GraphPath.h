@@ -109,6 +109,9 @@ struct PathTuning {
   // costs: at margins 1, 2, 4 and 8, smallworld 90 took 1.0, 1.0, 1.3 and
   // 1.8 s, sparse (path_gen) 56 0.58, 0.11, 0.10 and 0.05 s (0.04 s under
   // the cut rate alone), hamchords 88 0.43, 0.30, 0.19 and 0.16 s (0.17 s).
+  // Regions of more than 64 vertices take kArbMarginLarge: at 4, hamchords
+  // 264 took 4.9 s (2.5 s under the cut rate alone), at 8 2.3 s, with
+  // smallworld 112 at 12.9 and 13.3 s.
   // Weights are scaled by kArbScale so that the prices move in
   // small integer steps (1/64 units, 62aa5e4), kArbRounds rounds of price
   // steps a node, the prices carried to the next node (62aa5e4: 10 rounds;
@@ -123,6 +126,8 @@ struct PathTuning {
   static constexpr long long kArbSample = 256;
   static constexpr long long kArbShadow = 32;  // one cut in this many is measured
   static constexpr double kArbMargin = 4;
+  static constexpr int kArbMarginBand = 6;  // bands above it (regions over 64) take the next
+  static constexpr double kArbMarginLarge = 8;
   // What an entry costs, against an entry of a larger component's region
   // and edges in the extension sums (5 ns): an entry of the arborescence's
   // steps and levels 9 ns (smallworld 100: 3.3 s for 361 M, 1.7 s for
@@ -188,8 +193,8 @@ class Throttle {
 class CostGate {
  public:
   // Whether to try the bound at this chance under `mode` (under a forced
-  // mode, counts nothing).
-  bool admit(GateMode mode) {
+  // mode, counts nothing), what its cuts save counted `margin` times.
+  bool admit(GateMode mode, double margin) {
     if (mode != GateMode::kMeasured)
       return mode == GateMode::kAlwaysOn;
     // Until kArbMeasures cuts are measured, the cut rate decides (kArbGate).
@@ -197,10 +202,9 @@ class CostGate {
     // per try, the work of the tries / tries.
     const GateRule &rule = PathTuning::kArbGate;
     const bool measuredEnough = measured_ >= PathTuning::kArbMeasures;
-    const bool pays = measuredEnough
-                          ? PathTuning::kArbMargin * static_cast<double>(cuts_) * saved_ >=
-                                spent_ * static_cast<double>(measured_)
-                          : rule.rate * cuts_ >= tries_;
+    const bool pays = measuredEnough ? margin * static_cast<double>(cuts_) * saved_ >=
+                                           spent_ * static_cast<double>(measured_)
+                                     : rule.rate * cuts_ >= tries_;
     const long long sample = measuredEnough ? PathTuning::kArbSample : rule.sample;
     if (tries_ < rule.warmup || pays || refused_++ % sample == 0) {
       tries_++;
