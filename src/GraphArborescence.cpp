@@ -104,6 +104,7 @@ long long maxArborescence(Arborescence &arb, int n) {
         b.edges.push_back({w, cf, ct, static_cast<int>(i)});
     }
   }
+  arb.used = top + 1;
   // Back down: a contracted cycle keeps its own edges but the one into the
   // node that the edge chosen one level up enters.
   arb.pick = lv[top].in;

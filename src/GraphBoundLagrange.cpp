@@ -32,12 +32,15 @@ using T = PathTuning;
 // Whether the bound is worth trying against `limit` (kNoLimit: nothing to
 // cut) with steps out of the component worth at most `exitBest`: its scaled
 // sums stay in range only for weights and limits well inside that of a
-// path's value. Then its gate decides: where it seldom cuts, its rounds over
-// every edge of the region cost more than the nodes it saves.
+// path's value. Then the gate of the node's band decides: where its cuts
+// save less work than its rounds over every edge of the region cost, it is
+// left out.
 bool arbApplies(PathData &d, long long limit, long long exitBest) {
   if (limit == kNoLimit || std::abs(limit) >= T::kArbRange || exitBest >= T::kArbRange)
     return false;
-  return d.throttles.arborescence.admit(T::kArbGate, gateModes.arborescence);
+  const int band = d.throttles.band;
+  return d.throttles.arborescence[static_cast<size_t>(band)].admit(
+      gateModes.arborescence, band > T::kArbMarginBand ? T::kArbMarginLarge : T::kArbMargin);
 }
 
 // Fills arb.levels[0] with the steps under the current prices, leaving out
@@ -104,22 +107,28 @@ bool movePrices(ArbBoundScratch &a, const int *slot, int n, long long raw, long 
 long long arborescenceBound(PathData &d, const int *slot, int n, long long limit) {
   ArbBoundScratch &a = d.arbBound;
   long long best = LLONG_MAX;
+  double work = 0;
   for (int round = 0; round < T::kArbRounds; round++) {
     priceSteps(a, slot, n);
     long long raw = maxArborescence(a.arb, n + 1);
+    work += static_cast<double>(a.steps.size());
+    for (size_t l = 0; l < a.arb.used; l++)
+      work += static_cast<double>(a.arb.levels[l].n) +
+              static_cast<double>(a.arb.levels[l].edges.size());
     for (int i = 0; i < n; i++)
       raw += a.lam[static_cast<size_t>(slot[i])];
     // The bound is raw / kArbScale, rounded down (raw is at least 0).
     assert(raw >= 0);
     best = std::min(best, raw / T::kArbScale);
-    if (best <= limit) {
-      d.throttles.arborescence.cut();
-      break;
-    }
-    if (!movePrices(a, slot, n, raw, limit))
+    if (best <= limit || !movePrices(a, slot, n, raw, limit))
       break;
   }
-  return best;
+  PathThrottles &th = d.throttles;
+  work *= T::kArbEntryWork;
+  th.work += work;
+  th.measure = th.arborescence[static_cast<size_t>(th.band)].tried(
+      work, best <= limit, gateModes.arborescence, th.canMeasure);
+  return th.measure > 0 ? LLONG_MAX : best;
 }
 
 // Fills a.steps, in the order of entries e = 0 .. count - 1, for the vertex

@@ -137,6 +137,9 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   if ((d.marks.mustVisit[cu] & ~reach & avail) != 0)
     return limit;
   const uint64_t region = reach | s.bit[su];
+  const int size = std::popcount(region);
+  d.throttles.band = arbBand(static_cast<size_t>(size));
+  d.throttles.work += PathTuning::kMaskEntryWork * size;
   // Nor when none of the vertices where the path may still end lies in endIn.
   if ((endIn & region) == 0)
     return limit;
@@ -251,8 +254,15 @@ void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
 }
 
 // The region of u in a larger component: u, then the vertices of its
-// component reachable from it without touching the path, marked by a new stamp.
-void markRegion(Graph G, int u) {
+// component reachable from it without touching the path, marked by a new
+// stamp, found breadth first. Each edge is looked at once: the region is
+// closed under steps to unvisited vertices of the component, so every such
+// step of a region vertex ends in the region, and the in-maxima, in-counts
+// and best steps (onwards, out of the component) are gathered as the edges
+// are met. Adds each region vertex's best step (at least 0) to `out`, sets
+// `stepU` to u's and `arcs` to the edges looked at; returns the best step
+// out of the component (kNoExit if none).
+long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs) {
   PathData &d = G->paths;
   RegionScratch &r = d.region;
   const Successors &adj = G->succ;
@@ -264,18 +274,41 @@ void markRegion(Graph G, int u) {
   r.region.clear();
   r.region.push_back(u);
   r.mark[static_cast<size_t>(u)] = r.stamp;
+  long long exitBest = kNoExit;
+  arcs = 0;
   for (size_t i = 0; i < r.region.size(); i++) {
     const size_t x = static_cast<size_t>(r.region[i]);
+    long long step = 0, gone = kNoExit;
+    unsigned char moves = 0;
     for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-      if (d.prep.comp[t] == cu && d.marks.visited[t] == 0 && r.mark[t] != r.stamp) {
-        r.mark[t] = r.stamp;
-        r.inMax[t] = kNoEdge;
-        r.inCount[t] = 0;
-        r.region.push_back(static_cast<int>(t));
+      const long long w = adj.wt[static_cast<size_t>(k)];
+      if (d.prep.comp[t] != cu) {
+        gone = std::max(gone, w + d.values.cap[t]);
+        moves = 1;
+      } else if (d.marks.visited[t] == 0) {
+        if (r.mark[t] != r.stamp) {
+          r.mark[t] = r.stamp;
+          r.inMax[t] = kNoEdge;
+          r.inCount[t] = 0;
+          r.region.push_back(static_cast<int>(t));
+        }
+        r.inMax[t] = std::max(r.inMax[t], w);
+        r.inCount[t]++;
+        step = std::max(step, w + G->tab[t].wt);
+        moves = 1;
       }
     }
+    arcs += static_cast<size_t>(adj.start[x + 1] - adj.start[x]);
+    exitBest = std::max(exitBest, gone);
+    step = std::max(step, gone);
+    r.exitMax[x] = gone;
+    r.moves[x] = moves;
+    if (i == 0)
+      stepU = step;
+    out.add(step);
   }
+  return exitBest;
 }
 
 }  // namespace
@@ -286,39 +319,16 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   assert(d.marks.visited[static_cast<size_t>(u)] != 0);
   if (d.lists.bit[static_cast<size_t>(u)] != 0)
     return extensionBoundMask(G, u, limit, endIn);
-  const Successors &adj = G->succ;
-  const int cu = d.prep.comp[static_cast<size_t>(u)];
-  markRegion(G, u);
-  RegionScratch &r = d.region;
-  long long exitBest = kNoExit;
   StepSum out;
   long long stepU = 0;
-  for (int x : r.region) {
-    long long step = 0, gone = kNoExit;
-    unsigned char moves = 0;
-    for (int k = adj.start[static_cast<size_t>(x)]; k < adj.start[static_cast<size_t>(x) + 1];
-         k++) {
-      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-      const long long w = adj.wt[static_cast<size_t>(k)];
-      if (d.prep.comp[t] != cu) {
-        gone = std::max(gone, w + d.values.cap[t]);
-        moves = 1;
-      } else if (static_cast<int>(t) != u && r.mark[t] == r.stamp) {
-        r.inMax[t] = std::max(r.inMax[t], w);
-        r.inCount[t]++;
-        step = std::max(step, w + G->tab[t].wt);
-        moves = 1;
-      }
-    }
-    exitBest = std::max(exitBest, gone);
-    step = std::max(step, gone);
-    r.exitMax[static_cast<size_t>(x)] = gone;
-    r.moves[static_cast<size_t>(x)] = moves;
-    if (x == u)
-      stepU = step;
-    out.add(step);
-  }
+  size_t arcs = 0;
+  const long long exitBest = scanRegion(G, u, out, stepU, arcs);
+  RegionScratch &r = d.region;
+  d.throttles.band = arbBand(r.region.size());
   const long long outSum = out.total(exitBest);
+  // The region, and its edges; before a single pass found both, the sums
+  // looked at each edge twice, which is what an entry's cost is measured by.
+  d.throttles.work += static_cast<double>(r.region.size() + 2 * arcs);
   const int others = static_cast<int>(r.region.size()) - 1;
   GainSum in;
   for (size_t i = 1; i < r.region.size(); i++) {

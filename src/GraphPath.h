@@ -93,9 +93,26 @@ struct PathTuning {
   // rate and warm-up have no recorded measurement.
   static constexpr GateRule kPieceGate{64, 6, 16, true};
 
-  // Arborescence bound: on while one try in eight cuts, otherwise at every
-  // sixteenth chance, so that regions where it seldom cuts pay little for it
-  // (fbf97cf). Weights are scaled by kArbScale so that the prices move in
+  // Arborescence bound: tried, by band of region size (kArbBands bands of
+  // powers of two), while what its cuts save pays for what its tries cost,
+  // both counted in entries looked at (see CostGate): kArbMargin times the
+  // work measured below its cuts against the work of its tries. Until
+  // kArbMeasures of its cuts are measured, its cut rate decides as before
+  // (kArbGate: on while one try in eight cuts, otherwise at every sixteenth
+  // chance, fbf97cf); on positive (path_gen) 34, whose bands see one to three
+  // measures, 0.04 s against 0.01 s when a single measure decided. Then it is
+  // refused while it does not pay, but tried at every kArbSample-th refused
+  // chance, so that its figures stay known. The cut rate alone kept it on where
+  // a cut saved 3 to 20 nodes for a try of about 9 rounds: smallworld 90
+  // took 10.6 s with it and 0.85 s without, deadends 64 8.9 s and 1.7 s.
+  // The margin covers the measures cut short at kArbBudget times what a cut
+  // costs: at margins 1, 2, 4 and 8, smallworld 90 took 1.0, 1.0, 1.3 and
+  // 1.8 s, sparse (path_gen) 56 0.58, 0.11, 0.10 and 0.05 s (0.04 s under
+  // the cut rate alone), hamchords 88 0.43, 0.30, 0.19 and 0.16 s (0.17 s).
+  // Regions of more than 64 vertices take kArbMarginLarge: at 4, hamchords
+  // 264 took 4.9 s (2.5 s under the cut rate alone), at 8 2.3 s, with
+  // smallworld 112 at 12.9 and 13.3 s.
+  // Weights are scaled by kArbScale so that the prices move in
   // small integer steps (1/64 units, 62aa5e4), kArbRounds rounds of price
   // steps a node, the prices carried to the next node (62aa5e4: 10 rounds;
   // d87cc88 had 5, and took sparse 56 from 11.5 s to 0.06 s), on regions of
@@ -103,7 +120,22 @@ struct PathTuning {
   // No comparison of other scales or region sizes is recorded.
   // Weights or limits beyond kArbRange are left to the other bounds, so that
   // the scaled sums, with prices at most kArbCap, stay in range.
+  static constexpr int kArbBands = 12;
   static constexpr GateRule kArbGate{64, 8, 16, false};
+  static constexpr long long kArbMeasures = 16;
+  static constexpr long long kArbSample = 256;
+  static constexpr long long kArbShadow = 32;  // one cut in this many is measured
+  static constexpr double kArbMargin = 4;
+  static constexpr int kArbMarginBand = 6;  // bands above it (regions over 64) take the next
+  static constexpr double kArbMarginLarge = 8;
+  // What an entry costs, against an entry of a larger component's region
+  // and edges in the extension sums (5 ns): an entry of the arborescence's
+  // steps and levels 9 ns (smallworld 100: 3.3 s for 361 M, 1.7 s for
+  // 331 M), a vertex of a mask region in the extension sums and the bounds
+  // that follow them 39 ns (deadends 64: 1.7 s for 44 M).
+  static constexpr double kArbEntryWork = 2;
+  static constexpr int kMaskEntryWork = 8;
+  static constexpr double kArbBudget = 4;  // times what a cut costs, the most a measure takes
   static constexpr long long kArbScale = 64;
   static constexpr int kArbRounds = 10;
   static constexpr size_t kArbLargest = 1024;
@@ -116,6 +148,9 @@ struct GateModes {
   GateMode cover = GateMode::kMeasured;
   GateMode pieces = GateMode::kMeasured;
   GateMode arborescence = GateMode::kMeasured;
+  // Above 0: every cut of the arborescence bound that may be measured is,
+  // with this budget of work (see CostGate), whatever the mode.
+  double arbMeasure = 0;
 };
 inline GateModes gateModes;
 
@@ -144,6 +179,77 @@ class Throttle {
  private:
   long long tries_ = 0, cuts_ = 0, refused_ = 0;
 };
+
+// The counters of a gate that weighs what a bound's cuts save against what
+// its tries cost, both in the search's work (PathThrottles::work), since the
+// graph last changed.
+// What a cut saves is measured: one cut in kArbShadow is not applied, the
+// node is explored as if the bound had missed (which changes no value the
+// search finds, only its work), and the work below it is counted, up to a
+// budget of kArbBudget times what a cut costs, past which the rest of that
+// branch is cut after all. The sizes of the subtrees explored would not do:
+// where the bound cuts high up, the nodes left to explore are the small ones
+// below, and it would look useless exactly where it is most useful.
+class CostGate {
+ public:
+  // Whether to try the bound at this chance under `mode` (under a forced
+  // mode, counts nothing), what its cuts save counted `margin` times.
+  bool admit(GateMode mode, double margin) {
+    if (mode != GateMode::kMeasured)
+      return mode == GateMode::kAlwaysOn;
+    // Until kArbMeasures cuts are measured, the cut rate decides (kArbGate).
+    // Then: saved per try, cuts / tries times the work below a cut; spent
+    // per try, the work of the tries / tries.
+    const GateRule &rule = PathTuning::kArbGate;
+    const bool measuredEnough = measured_ >= PathTuning::kArbMeasures;
+    const bool pays = measuredEnough ? margin * static_cast<double>(cuts_) * saved_ >=
+                                           spent_ * static_cast<double>(measured_)
+                                     : rule.rate * cuts_ >= tries_;
+    const long long sample = measuredEnough ? PathTuning::kArbSample : rule.sample;
+    if (tries_ < rule.warmup || pays || refused_++ % sample == 0) {
+      tries_++;
+      return true;
+    }
+    return false;
+  }
+  // Counts a try of `work`, and whether it cut. When the cut is to be
+  // measured instead (only under the measured mode, or GateModes::arbMeasure,
+  // and while `canMeasure`), returns the budget of work for it; otherwise 0.
+  double tried(double work, bool cut, GateMode mode, bool canMeasure) {
+    spent_ += work;
+    if (!cut)
+      return 0;
+    if (canMeasure && gateModes.arbMeasure > 0)
+      return gateModes.arbMeasure;
+    if (mode == GateMode::kMeasured && canMeasure && cuts_ >= nextMeasure_) {
+      nextMeasure_ = cuts_ + PathTuning::kArbShadow;
+      const double perCut = spent_ / static_cast<double>(cuts_ > 0 ? cuts_ : 1);
+      return PathTuning::kArbBudget * perCut + 1;
+    }
+    cuts_++;
+    return 0;
+  }
+  // Counts a cut measured: `work` was done below it.
+  void measured(double work) {
+    measured_++;
+    saved_ += work;
+    cuts_++;
+  }
+
+ private:
+  long long tries_ = 0, cuts_ = 0, refused_ = 0;
+  long long measured_ = 0, nextMeasure_ = 0;
+  double spent_ = 0, saved_ = 0;
+};
+
+// The band of CostGate of a region of `size` vertices: 0 for 1, then one
+// band per power of two, the last taking all the larger ones.
+inline int arbBand(size_t size) {
+  int b = 0;
+  while (b + 1 < PathTuning::kArbBands && (size_t{1} << b) < size)
+    b++;
+  return b;
+}
 
 // ---------------------------------------------------------------------------
 // State, one record per part. Stages build on one another; the store calls
@@ -249,6 +355,7 @@ struct Arborescence {
   std::vector<int> mark;     // the walk that first met each node
   std::vector<int> pick;     // the result: the edge of levels[0] into each node, -1 for the root's
   std::vector<int> next;     // pick of the level below, while expanding
+  size_t used = 0;           // levels the last call went through
 };
 
 // Of the arborescence bound: its prices, by position in `members`, kept from
@@ -267,8 +374,17 @@ struct ArbBoundScratch {
 
 // The gates of the costlier bounds.
 struct PathThrottles {
-  Throttle pieces, arborescence;
-  std::array<Throttle, PathTuning::kCoverBands> cover;  // by band of the miss (see coverBand)
+  Throttle pieces;
+  std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
+  std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
+  int band = 0;  // the band of the region of the node the extension bound last built
+  // The search's work, in entries looked at: each node's region and the
+  // edges the extension sums scan there, and each round of the
+  // arborescence bound's steps and contraction levels (nodes and edges).
+  double work = 0;
+  bool canMeasure = false;      // the value search opens the node: a cut of it may be measured
+  double measure = 0;           // the node is a cut to measure, with this budget (0: not)
+  size_t measuring = SIZE_MAX;  // the value search's frame of the cut measured, if any
 };
 
 // The value search's own stacks (see beats): the steps onwards of the
@@ -289,8 +405,11 @@ struct ValueSearch {
     uint64_t endIn, pathPred;
     size_t capBase;     // the children's bounds in ChildCaps::stack, until the steps are collected
     size_t lo, end, i;  // the steps in `steps`, and the next one to try (kExits: none yet)
+    double work;        // PathThrottles::work when the frame was opened
     int u, k;           // the path's end, and its next exit edge to try
+    int band;           // the band of its region (see arbBand)
     bool terminal;
+    double measure;  // a cut of the arborescence bound measured, its budget (see CostGate)
   };
   struct Search {
     long long floor, best;

@@ -60,6 +60,8 @@ size_t openNode(Graph G, int u, long long limit, uint64_t endIn, const int *to, 
   PathData &d = G->paths;
   const size_t su = static_cast<size_t>(u);
   assert(d.marks.visited[su] == 0);
+  d.throttles.measure = 0;
+  d.throttles.work += 1;
   if (d.prep.ubFrom[su] - G->tab[su].wt <= limit)
     return SIZE_MAX;
   enter(d, su);
@@ -90,12 +92,17 @@ bool openValue(Graph G, int u, long long curVal, long long best, uint64_t endIn,
   const size_t su = static_cast<size_t>(u);
   const StepLists &s = d.lists;
   const size_t lo = static_cast<size_t>(s.stepStart[su]);
+  d.throttles.canMeasure = d.throttles.measuring == SIZE_MAX;
   const size_t base = openNode(G, u, limitOver(best, curVal), endIn, s.stepTo.data() + lo,
                                static_cast<size_t>(s.stepStart[su + 1]) - lo);
+  d.throttles.canMeasure = false;
   if (base == SIZE_MAX)
     return false;
-  d.valueSearch.frames.push_back(
-      {curVal, endIn, pathPred, base, 0, 0, ValueSearch::kExits, u, s.exitStart[su], true});
+  if (d.throttles.measure > 0)
+    d.throttles.measuring = d.valueSearch.frames.size();
+  d.valueSearch.frames.push_back({curVal, endIn, pathPred, base, 0, 0, ValueSearch::kExits,
+                                  d.throttles.work, u, s.exitStart[su], d.throttles.band, true,
+                                  d.throttles.measure});
   return true;
 }
 
@@ -141,6 +148,28 @@ void collectSteps(Graph G, size_t fi, long long best) {
   d.caps.stack.resize(f.capBase);
   f.lo = f.i = lo;
   f.end = vs.steps.size();
+}
+
+// The cut measured (see CostGate) has taken its budget: what was done below
+// it is counted, and the frames from the top of the stack down to its own
+// come off, as the cut would have left them. Nothing there can beat the
+// search's best: the bound showed it when it cut, and the best only rises.
+// REQUIRES: the measured frame in the innermost search.
+void dropMeasured(PathData &d) {
+  ValueSearch &vs = d.valueSearch;
+  const size_t m = d.throttles.measuring;
+  const ValueSearch::Frame &mf = vs.frames[m];
+  d.throttles.arborescence[static_cast<size_t>(mf.band)].measured(d.throttles.work - mf.work);
+  d.throttles.measuring = SIZE_MAX;
+  for (size_t n = vs.frames.size() - m; n > 0; n--) {
+    const ValueSearch::Frame &f = vs.frames.back();
+    if (f.i == ValueSearch::kExits)
+      d.caps.stack.resize(f.capBase);
+    else
+      vs.steps.resize(f.lo);
+    leave(d, static_cast<size_t>(f.u));
+    vs.frames.pop_back();
+  }
 }
 
 // Ends the innermost search: keeps its answer for its vertex (a value found
@@ -203,6 +232,12 @@ bool beats(Graph G, int t, long long floor) {
             p.curVal + s.exitW[static_cast<size_t>(p.k - 1)] + val.best[static_cast<size_t>(from)];
       continue;
     }
+    const size_t m = d.throttles.measuring;
+    if (m != SIZE_MAX && vs.searches.back().frames <= m &&
+        d.throttles.work - vs.frames[m].work > vs.frames[m].measure) {
+      dropMeasured(d);
+      continue;
+    }
     const size_t fi = vs.frames.size() - 1;
     const size_t su = static_cast<size_t>(vs.frames[fi].u);
     if (vs.frames[fi].i == ValueSearch::kExits && vs.frames[fi].k < s.exitStart[su + 1]) {
@@ -250,6 +285,10 @@ bool beats(Graph G, int t, long long floor) {
     vs.steps.resize(f.lo);
     if (f.terminal && f.curVal > best)
       best = f.curVal;
+    if (fi == d.throttles.measuring) {
+      d.throttles.arborescence[static_cast<size_t>(f.band)].measured(d.throttles.work - f.work);
+      d.throttles.measuring = SIZE_MAX;
+    }
     leave(d, su);
     vs.frames.pop_back();
   }

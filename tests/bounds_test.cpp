@@ -169,6 +169,33 @@ TEST(ExtensionBound, AtLeastBestExtensionInLargerComponents) {
     expectBoundsHold(chordedCycle(rng, 66 + round, 2 + round % 3), rng, 8);
 }
 
+namespace {
+
+// Every start vertex of `m`, from entry values 0 and LLONG_MIN, against the
+// literal search.
+void expectSameAsLiteral(const ref::Model &m) {
+  Loaded g(m.text());
+  ASSERT_NE(g.G, nullptr);
+  for (int v = 0; v < m.V(); v++)
+    for (long long entry : {0LL, LLONG_MIN}) {
+      const ref::PathResult want = ref::longestPath(m, v, entry);
+      int len = -7;
+      long long val = entry;
+      Edge *p = GRAPHlongestPath(g.G, v, len, val);
+      std::vector<int> vertices;
+      if (val != entry) {
+        vertices.push_back(v);
+        for (int i = 0; i < len; i++)
+          vertices.push_back(p[i].w);
+      }
+      std::free(p);
+      ASSERT_EQ(val, want.val) << m.text() << "from " << v;
+      ASSERT_EQ(vertices, want.vertices) << m.text() << "from " << v;
+    }
+}
+
+}  // namespace
+
 // The whole search with every gate always on and always off: each start
 // vertex, against the literal search.
 TEST(LongestPath, MatchesReferenceWithGatesForced) {
@@ -189,24 +216,64 @@ TEST(LongestPath, MatchesReferenceWithGatesForced) {
         const ref::Family family = families[round / 2 % 3];
         m = ref::familyModel(rng, family, family == ref::Family::kComplete ? 6 : 12);
       }
-      Loaded g(m.text());
-      ASSERT_NE(g.G, nullptr);
-      for (int v = 0; v < m.V(); v++)
-        for (long long entry : {0LL, LLONG_MIN}) {
-          const ref::PathResult want = ref::longestPath(m, v, entry);
-          int len = -7;
-          long long val = entry;
-          Edge *p = GRAPHlongestPath(g.G, v, len, val);
-          std::vector<int> vertices;
-          if (val != entry) {
-            vertices.push_back(v);
-            for (int i = 0; i < len; i++)
-              vertices.push_back(p[i].w);
-          }
-          std::free(p);
-          ASSERT_EQ(val, want.val) << m.text() << "from " << v;
-          ASSERT_EQ(vertices, want.vertices) << m.text() << "from " << v;
-        }
+      expectSameAsLiteral(m);
+    }
+  }
+}
+
+namespace {
+
+// A one-way cycle through n vertices with `chords` random chords, weights in
+// [-10, 10] (edges never 0): with n above 64, a component searched with
+// region lists, yet few enough paths for the literal search.
+ref::Model ringWithChords(std::mt19937 &rng, int n, int chords) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ref::Model m;
+  for (int i = 0; i < n; i++) {
+    m.names.push_back(std::string("r").append(std::to_string(i)));
+    m.weights.push_back(pick(-10, 10));
+  }
+  auto edge = [&](int a, int b) {
+    const int w = pick(-10, 10);
+    m.records.push_back(
+        {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
+  };
+  for (int i = 0; i < n; i++)
+    edge(i, (i + 1) % n);
+  for (int c = 0; c < chords; c++)
+    edge(pick(0, n - 1), pick(0, n - 1));
+  m.rebuild();
+  return m;
+}
+
+}  // namespace
+
+// Every cut of the arborescence bound measured instead of applied, the
+// measure given up at once, after some work, or never: the branch explored
+// and then dropped must leave the path, its marks and the searches' stacks
+// as the cut would have, in mask components and larger ones.
+TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
+  for (double budget : {1.0, 40.0, 1e15}) {
+    GateModes modes;
+    modes.arborescence = GateMode::kAlwaysOn;
+    modes.arbMeasure = budget;
+    GatesForced forced(modes);
+    std::mt19937 rng(static_cast<unsigned>(budget) % 1000 + 31);
+    for (int round = 0; round < 20; round++) {
+      ref::Model m;
+      if (round % 10 == 9) {
+        m = ringWithChords(rng, 65 + round % 7, 3);
+      } else if (round % 2 == 0) {
+        ref::RandomShape shape;
+        shape.maxV = 10;
+        shape.negativeBias = (round % 8) * 0.125;
+        m = ref::randomModel(rng, shape);
+      } else {
+        const ref::Family families[] = {ref::Family::kSparse, ref::Family::kPositive,
+                                        ref::Family::kGrid};
+        m = ref::familyModel(rng, families[round / 2 % 3], 12);
+      }
+      expectSameAsLiteral(m);
     }
   }
 }

@@ -708,3 +708,104 @@ TEST(LongestPath, StepGainsBeyond32BitsInsideOneComponent) {
     }
   }
 }
+
+namespace {
+
+// The three stress families of bench/path_families that the arborescence
+// bound's gate was tuned on, as models (names v0, v1, ...; weights from
+// [-10, 10], edge weights never 0):
+//   kSmallWorld  a ring of reciprocal edges plus n/5 random one-way chords
+//   kDeadEnds    n/2 core vertices with 3 random edges each, and a leaf of
+//                weight [-100, -50] hung from every core vertex
+//   kBiGrid      k x k grid, k = floor(sqrt(n)), neighbours both ways
+enum class Stress { kSmallWorld, kDeadEnds, kBiGrid };
+
+ref::Model stressModel(std::mt19937 &rng, Stress family, int n) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ref::Model m;
+  auto vertex = [&](int lo, int hi) {
+    m.names.push_back(std::string("v").append(std::to_string(m.V())));
+    m.weights.push_back(pick(lo, hi));
+  };
+  auto edge = [&](int a, int b) {
+    const int w = pick(-10, 10);
+    m.records.push_back(
+        {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
+  };
+  if (family == Stress::kSmallWorld) {
+    for (int i = 0; i < n; i++)
+      vertex(-10, 10);
+    for (int i = 0; i < n && n > 1; i++) {
+      edge(i, (i + 1) % n);
+      edge((i + 1) % n, i);
+    }
+    for (int c = 0; c < n / 5; c++) {
+      const int a = pick(0, n - 1), b = pick(0, n - 1);
+      if (a != b)
+        edge(a, b);
+    }
+  } else if (family == Stress::kDeadEnds) {
+    const int core = std::max(2, n / 2);
+    for (int i = 0; i < core; i++)
+      vertex(-10, 10);
+    std::set<std::pair<int, int>> pairs;
+    while (static_cast<int>(pairs.size()) < std::min(3 * core, core * (core - 1))) {
+      const int a = pick(0, core - 1), b = pick(0, core - 1);
+      if (a != b && pairs.insert({a, b}).second)
+        edge(a, b);
+    }
+    for (int i = 0; i < core; i++) {
+      vertex(-100, -50);
+      edge(i, m.V() - 1);
+    }
+  } else {
+    int k = 1;
+    while ((k + 1) * (k + 1) <= n)
+      k++;
+    for (int i = 0; i < k * k; i++)
+      vertex(-10, 10);
+    for (int r = 0; r < k; r++)
+      for (int c = 0; c < k; c++) {
+        if (c + 1 < k) {
+          edge(r * k + c, r * k + c + 1);
+          edge(r * k + c + 1, r * k + c);
+        }
+        if (r + 1 < k) {
+          edge(r * k + c, (r + 1) * k + c);
+          edge((r + 1) * k + c, r * k + c);
+        }
+      }
+  }
+  m.rebuild();
+  return m;
+}
+
+}  // namespace
+
+// Rings with chords (in and beyond the bit-mask search), cores whose every
+// vertex has a costly dead end, and grids both ways, under the program's own
+// gates: the arborescence bound's cuts that are measured rather than applied,
+// and the measures cut short, must leave every answer as the literal search's.
+TEST(LongestPath, MatchesReferenceOnStressFamilies) {
+  struct Range {
+    Stress family;
+    int lo, hi, step, seeds;
+  };
+  // Sizes the literal search answers quickly (a ring of 65, beyond the bit
+  // masks, alone took it a second); rings of 65 to 100 with one-way edges
+  // are in MatchesReferenceOnLargeComponents.
+  const Range ranges[] = {
+      {Stress::kSmallWorld, 3, 35, 8, 2},
+      {Stress::kDeadEnds, 4, 36, 8, 2},
+      {Stress::kBiGrid, 4, 20, 5, 2},
+  };
+  std::mt19937 rng(1105);
+  for (const Range &r : ranges)
+    for (int n = r.lo; n <= r.hi; n += r.step)
+      for (int seed = 0; seed < r.seeds; seed++) {
+        const ref::Model m = stressModel(rng, r.family, n);
+        Loaded g(m.text());
+        ASSERT_NE(g.G, nullptr);
+        expectSameSearches(m, g.G, {0, LLONG_MIN, 40});
+      }
+}
