@@ -103,6 +103,14 @@ inline void insertE(Graph G, Edge e) {
   G->reach.reset();
 }
 
+// Logs the insertion of edge e as insertE does, without marking derived
+// structures stale: for a graph none has been built for yet (the loader's,
+// once a record). REQUIRES: 0 <= e.v, e.w < V; G has no successor lists yet.
+inline void logEdge(Graph G, Edge e) {
+  assert(e.v >= 0 && e.v < G->V && e.w >= 0 && e.w < G->V && G->succ.start.empty());
+  G->pending.push_back(e);
+}
+
 // G's successor lists with every logged insertion merged in (O(E + V) when
 // the log is not empty, else O(1)); E is up to date afterwards. The
 // reference lives until the next insertE.
