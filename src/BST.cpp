@@ -316,11 +316,12 @@ int BSTcount(BST bst) {
 
 void BSTinsert(BST bst, const char *str, int i) {
   try {
+    // One resize and two copies: the loader enters every vertex name here.
     const size_t n = std::strlen(str) + 1;
-    char head[sizeof i];
-    std::memcpy(head, &i, sizeof i);
-    bst->pending.insert(bst->pending.end(), head, head + sizeof i);
-    bst->pending.insert(bst->pending.end(), str, str + n);
+    const size_t at = bst->pending.size();
+    bst->pending.resize(at + sizeof i + n);
+    std::memcpy(bst->pending.data() + at, &i, sizeof i);
+    std::memcpy(bst->pending.data() + at + sizeof i, str, n);
   } catch (const std::bad_alloc &) {
     outOfMemory();
   }

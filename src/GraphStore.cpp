@@ -167,79 +167,11 @@ void mergeLog(Graph G) {
   G->succ = std::move(s);
 }
 
-// Appends to `s` the row of vertex v made from its n insertions alone (v
-// has no list yet), the last weight of a pair kept; at(t) is the insertion
-// t-th by vertex entered, a pair's insertions in their own order. A self
-// edge goes to selfWt.
-template <typename At>
-void buildRow(Graph G, At at, size_t n, int v, Successors &s) {
-  for (size_t t = 0; t < n;) {
-    const int w = at(t).w;
-    int wt = 0;
-    for (; t < n && at(t).w == w; t++) {
-      if (wt == 0 && G->E < INT_MAX)  // E only sizes path buffers: it saturates
-        G->E++;
-      wt = at(t).wt;
-    }
-    if (w == v) {
-      if (G->selfWt.empty() && wt != 0)
-        G->selfWt.assign(static_cast<size_t>(G->V), 0);
-      if (!G->selfWt.empty())
-        G->selfWt[static_cast<size_t>(v)] = wt;
-    } else if (wt != 0) {
-      s.to.push_back(w);
-      s.wt.push_back(wt);
-    }
-  }
-}
-
-// Rows of the log up to this long are ordered by rank (see sortedRow).
+// Rows of the log up to this long are ordered by rank (see settleRow).
 constexpr size_t kRankRow = 16;
 
-constexpr uint64_t kPosition = 0xffffffff;  // a sort key's low half: the position in its row
-
-// Orders the row log[lo, hi) by vertex entered, a pair's insertions in their
-// own order: `keys` receives (vertex entered, position) for each insertion,
-// sorted. A row of 2^32 insertions or more, whose positions the keys cannot
-// hold, is instead sorted in place (stably) and `keys` left empty.
-void sortedRow(std::vector<Edge> &log, size_t lo, size_t hi, std::vector<uint64_t> &keys) {
-  const size_t n = hi - lo;
-  keys.clear();
-  if (n > kPosition) {
-    std::stable_sort(log.begin() + static_cast<ptrdiff_t>(lo),
-                     log.begin() + static_cast<ptrdiff_t>(hi),
-                     [](const Edge &a, const Edge &b) { return a.w < b.w; });
-    return;
-  }
-  keys.resize(n);
-  if (n <= kRankRow) {
-    // Each key goes to its rank, the number of keys below it: n * n
-    // comparisons without a branch, where an insertion sort of a random row
-    // mispredicts about once a key.
-    uint64_t key[kRankRow];
-    for (size_t t = 0; t < n; t++)
-      key[t] = (static_cast<uint64_t>(log[lo + t].w) << 32) | t;
-    for (size_t t = 0; t < n; t++) {
-      size_t rank = 0;
-      for (size_t u = 0; u < n; u++)
-        rank += key[u] < key[t] ? 1 : 0;
-      keys[rank] = key[t];
-    }
-    return;
-  }
-  for (size_t t = 0; t < n; t++)
-    keys[t] = (static_cast<uint64_t>(log[lo + t].w) << 32) | t;
-  std::sort(keys.begin(), keys.end());
-}
-
-// Builds G's lists from the log alone, before any list exists: the loader's
-// case. Each row is taken as it stands when its entered vertices strictly
-// increase and it holds no self edge and no removal (rows of generated and
-// exported graphs often do); any other row is ordered by one sort of its
-// (vertex entered, position) keys, distinct, so that an unstable sort keeps
-// a pair's insertions in order. On 8,000,000 random edges this took 0.17 s
-// where the general merge, with its per-edge case analysis and stable row
-// sorts of whole records, took 0.17 s more (sparse family, 1,000,000 vertices).
+// Builds G's lists from the log alone, before any list exists (insertions by
+// GRAPHinsertE alone): each row appended, then settled.
 void buildFromLog(Graph G) {
   std::vector<Edge> &log = G->pending;
   groupByVertex(log, G->V);
@@ -248,37 +180,16 @@ void buildFromLog(Graph G) {
   s.start.assign(V + 1, 0);
   s.to.reserve(log.size());
   s.wt.reserve(log.size());
-  std::vector<uint64_t> keys;
+  RowScratch scratch;
   size_t i = 0;  // next log entry
   for (size_t v = 0; v < V; v++) {
-    const int vi = static_cast<int>(v);
-    size_t j = i;
-    bool plain = true;
-    int last = -1;
-    for (; j < log.size() && log[j].v == vi; j++) {
-      plain = plain && log[j].w > last && log[j].w != vi && log[j].wt != 0;
-      last = log[j].w;
+    const size_t from = s.to.size();
+    for (; i < log.size() && log[i].v == static_cast<int>(v); i++) {
+      s.to.push_back(log[i].w);
+      s.wt.push_back(log[i].wt);
     }
-    const size_t n = j - i;
-    if (plain) {
-      for (size_t t = i; t < j; t++) {
-        s.to.push_back(log[t].w);
-        s.wt.push_back(log[t].wt);
-      }
-      G->E = n < static_cast<size_t>(INT_MAX - G->E) ? G->E + static_cast<int>(n) : INT_MAX;
-    } else {
-      sortedRow(log, i, j, keys);
-      const Edge *row = log.data() + i;
-      if (keys.size() == n)
-        buildRow(G, [row, &keys](size_t t) -> const Edge & { return row[keys[t] & kPosition]; },
-                 n, vi, s);
-      else
-        buildRow(G, [row](size_t t) -> const Edge & { return row[t]; }, n, vi, s);
-    }
-    if (s.to.size() > static_cast<size_t>(INT_MAX))
-      throw std::bad_alloc();  // offsets are ints: more edges than they can count
+    settleRow(G, s, from, static_cast<int>(v), scratch);
     s.start[v + 1] = static_cast<int>(s.to.size());
-    i = j;
   }
   assert(i == log.size());
   std::vector<Edge>().swap(log);
@@ -288,6 +199,82 @@ void buildFromLog(Graph G) {
 }
 
 }  // namespace
+
+void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch) {
+  const size_t n = s.to.size() - from;
+  int *to = s.to.data() + from;
+  int *wt = s.wt.data() + from;
+  int E = G->E;  // held apart: the stores into the row could be taken to change it
+  // A row whose entered vertices strictly increase, with no self edge and no
+  // removal (rows of generated and exported graphs often are), stands as it is.
+  bool plain = true;
+  int last = -1;
+  for (size_t t = 0; t < n; t++) {
+    plain = plain && to[t] > last && to[t] != v && wt[t] != 0;
+    last = to[t];
+  }
+  if (plain) {
+    G->E = n < static_cast<size_t>(INT_MAX - E) ? E + static_cast<int>(n) : INT_MAX;
+    if (s.to.size() > static_cast<size_t>(INT_MAX))
+      throw std::bad_alloc();  // offsets are ints: more edges than they can count
+    return;
+  }
+  // Any other row is ordered by its (vertex entered, position) keys, all
+  // distinct, so that the order of a pair's insertions survives a sort
+  // that is not stable; a row holds fewer than 2^31 entries (offsets are
+  // ints), so the position fits in the low half.
+  std::vector<uint64_t> &keys = scratch.keys;
+  keys.resize(n);
+  if (n <= kRankRow) {
+    // Each key goes to its rank, the number of keys below it: n * n
+    // comparisons without a branch, where an insertion sort of a random row
+    // mispredicts about once a key.
+    uint64_t key[kRankRow];
+    for (size_t t = 0; t < n; t++)
+      key[t] = (static_cast<uint64_t>(to[t]) << 32) | t;
+    for (size_t t = 0; t < n; t++) {
+      size_t rank = 0;
+      for (size_t u = 0; u < n; u++)
+        rank += key[u] < key[t] ? 1 : 0;
+      keys[rank] = key[t];
+    }
+  } else {
+    for (size_t t = 0; t < n; t++)
+      keys[t] = (static_cast<uint64_t>(to[t]) << 32) | t;
+    std::sort(keys.begin(), keys.end());
+  }
+  std::vector<int> &weights = scratch.wt;  // the weights in key order
+  weights.resize(n);
+  for (size_t t = 0; t < n; t++)
+    weights[t] = wt[keys[t] & 0xffffffff];
+  // Each pair's insertions in order: the last weight stays (0: none), each
+  // one that finds the pair without an edge counts in E.
+  size_t kept = 0;
+  for (size_t t = 0; t < n;) {
+    const int w = static_cast<int>(keys[t] >> 32);
+    int weight = 0;
+    for (; t < n && static_cast<int>(keys[t] >> 32) == w; t++) {
+      if (weight == 0 && E < INT_MAX)  // E only sizes path buffers: it saturates
+        E++;
+      weight = weights[t];
+    }
+    if (w == v) {
+      if (G->selfWt.empty() && weight != 0)
+        G->selfWt.assign(static_cast<size_t>(G->V), 0);
+      if (!G->selfWt.empty())
+        G->selfWt[static_cast<size_t>(v)] = weight;
+    } else if (weight != 0) {
+      to[kept] = w;
+      wt[kept] = weight;
+      kept++;
+    }
+  }
+  G->E = E;
+  s.to.resize(from + kept);
+  s.wt.resize(from + kept);
+  if (s.to.size() > static_cast<size_t>(INT_MAX))
+    throw std::bad_alloc();  // offsets are ints: more edges than they can count
+}
 
 bool graphFits(int V) {
   return static_cast<uint64_t>(V) * kBytesPerVertex <= memoryBudget();
