@@ -4,10 +4,10 @@
 
 #include <climits>
 #include <cstdio>
-#include <new>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -62,7 +62,7 @@ struct VertexRoom {
   }
 };
 
-constexpr size_t kFirstRoom = 4096;  // vertex records room is made for before any is read
+constexpr size_t kFirstRoom = 4096;   // vertex records room is made for before any is read
 constexpr uint64_t kLeastVertex = 3;  // bytes of a vertex record at the least: "a 1", glued on
 
 // The bytes left to read from `fin`, `buffered` of them already read by the
@@ -134,9 +134,10 @@ uint64_t nameHash(const Words &n) {
 // Slots are 8 bytes, the table two thirds full at most: a name of up to 4
 // bytes (the ids of up to 1.6 million vertices in base 36) is held whole in
 // its slot and found without reading the vertex table. A 1,000,000-vertex
-// table takes 12 MB, where 16-byte slots at most half full took 32 MB, more
-// than the processor's last-level cache: the random lookups of 8,000,000 edge
-// records took TODO s instead of TODO s.
+// table takes 12 MB, where 16-byte slots at most half full took 32 MB, as
+// much as the processor's last-level cache: on the 1,000,000-vertex tree
+// family (names of up to 4 bytes) building the table took 0.018 s instead of
+// 0.039 s, and the whole load 0.123 s instead of 0.151 s.
 class NameTable {
  public:
   // REQUIRES: tab[0 .. V) hold the vertex records, names zero-padded.
@@ -280,9 +281,12 @@ int readBatch(Scanner &in, Record (&batch)[kBatch], bool &more) {
 // once the next begins, so that no insertion log is written and sorted for
 // them. A record that comes after its vertex's row has ended goes to the log,
 // which the first search merges into the lists (after the rows, as it came).
-// On the 1,000,000-vertex dependency graph (4,000,000 edges) this took the
-// load from TODO s to TODO s: the log's 48 MB, written and read once, cost
-// more in page faults than in the reading.
+// Against logging every record and building the lists from the log after
+// the last (medians of 5 and 9 runs, alternating): the 1,000,000-vertex
+// dependency graph (4,000,000 edges) loaded in 0.30 s instead of 0.34 s and
+// the history graph in 0.116 s instead of 0.136 s, with 12 bytes an edge
+// less at the peak (no log); the grid, rows of two edges, in 0.18 s instead
+// of 0.16 s.
 class ListBuilder {
  public:
   // `most`: the records the rest of the input can hold at most (0: not

@@ -53,7 +53,7 @@ void expectSameLists(Graph G, const PlainGraph &want, const std::string &what) {
     const size_t sv = static_cast<size_t>(v);
     std::vector<std::pair<int, int>> got;
     for (int k = s.start[sv]; k < s.start[sv + 1]; k++)
-      got.push_back({s.to[static_cast<size_t>(k)], s.wt[static_cast<size_t>(k)]});
+      got.emplace_back(s.to[static_cast<size_t>(k)], s.wt[static_cast<size_t>(k)]);
     ASSERT_EQ(got, rows[sv]) << what << "row of " << v;
     EXPECT_EQ(G->selfWt.empty() ? 0 : G->selfWt[sv], self[sv]) << what << "self edge of " << v;
   }
@@ -81,6 +81,7 @@ TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
   for (int round = 0; round < 600; round++) {
     const int V = pick(0, round % 4 == 0 ? 60 : 12);
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(V));
     for (int i = 0; i < V; i++)
       names.push_back(pick(0, 5) == 0 && i > 0 ? names[static_cast<size_t>(pick(0, i - 1))]
                                                : randomName(rng));
@@ -97,7 +98,8 @@ TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
     PlainGraph want;
     auto record = [&](const std::string &a, const std::string &b, int weight) {
       const std::string sep[] = {" ", "\t", "  ", "\n"};
-      text += a + sep[pick(0, 3)] + b + sep[pick(0, 3)] + std::to_string(weight) + "\n";
+      text.append(a).append(sep[pick(0, 3)]).append(b).append(sep[pick(0, 3)]);
+      text.append(std::to_string(weight)).append("\n");
       const int v = indexOf(a), w = indexOf(b);
       if (v >= 0 && w >= 0)
         want.insert(v, w, weight);
