@@ -316,12 +316,18 @@ int BSTcount(BST bst) {
 
 void BSTinsert(BST bst, const char *str, int i) {
   try {
-    // One resize and two copies: the loader enters every vertex name here.
+    // The index and a short key appended by one copy: the loader enters
+    // every vertex name here.
     const size_t n = std::strlen(str) + 1;
-    const size_t at = bst->pending.size();
-    bst->pending.resize(at + sizeof i + n);
-    std::memcpy(bst->pending.data() + at, &i, sizeof i);
-    std::memcpy(bst->pending.data() + at + sizeof i, str, n);
+    char entry[32];
+    std::memcpy(entry, &i, sizeof i);
+    if (n <= sizeof entry - sizeof i) {
+      std::memcpy(entry + sizeof i, str, n);
+      bst->pending.insert(bst->pending.end(), entry, entry + sizeof i + n);
+    } else {
+      bst->pending.insert(bst->pending.end(), entry, entry + sizeof i);
+      bst->pending.insert(bst->pending.end(), str, str + n);
+    }
   } catch (const std::bad_alloc &) {
     outOfMemory();
   }

@@ -41,7 +41,11 @@ Words wordsOf(const char (&name)[kMaxName + 1]) {
 // Stores name `n` and weight `wt` as vertex table entry x, the name
 // zero-padded (the name table reads whole words).
 void setVertex(Vertex &x, const Words &n, int wt) {
-  std::memcpy(x.name, n.w, kMaxName + 1);
+  // Word by word: a copy of the 21 bytes would read the words back from
+  // memory across the boundaries of their stores.
+  std::memcpy(x.name, &n.w[0], 8);
+  std::memcpy(x.name + 8, &n.w[1], 8);
+  std::memcpy(x.name + 16, &n.w[2], kMaxName + 1 - 16);
   x.wt = wt;
 }
 
