@@ -54,6 +54,7 @@ struct VertexRoom {
   std::unique_ptr<Vertex[]> tab;
   size_t room = 0;
   size_t size = 0;
+  bool shortNames = true;  // no name held has more than 4 bytes
 
   // Makes room for `n` entries in all, keeping those held. Throws
   // std::bad_alloc.
@@ -105,6 +106,7 @@ bool readVertices(Scanner &in, FILE *fin, int V, VertexRoom &vx) {
         return false;
       n = wordsOf(name);
     }
+    vx.shortNames = vx.shortNames && (n.w[0] >> 32 | n.w[1]) == 0;
     setVertex(vx.tab[vx.size++], n, wt);
   }
   if (vx.room < want)
@@ -135,19 +137,25 @@ uint64_t nameHash(const Words &n) {
 // edge records, at one or two cache misses a lookup instead of a descent.
 // Lives while the edges are read.
 //
-// Slots are 8 bytes, the table two thirds full at most: a name of up to 4
-// bytes (the ids of up to 1.6 million vertices in base 36) is held whole in
-// its slot and found without reading the vertex table. A 1,000,000-vertex
-// table takes 12 MB, where 16-byte slots at most half full took 32 MB, as
-// much as the processor's last-level cache: on the 1,000,000-vertex tree
-// family (names of up to 4 bytes) building the table took 0.018 s instead of
-// 0.039 s, and the whole load 0.123 s instead of 0.151 s.
+// A slot holds a name of up to sizeof(Key) bytes whole, found without
+// reading the vertex table; a longer name is compared there. Where every
+// name has at most 4 bytes (the ids of up to 1.6 million vertices in base
+// 36), slots are 8 bytes and the table two thirds full at most: 12 MB for
+// 1,000,000 vertices, where 16-byte slots at most half full take 32 MB, as
+// much as the processor's last-level cache; on the 1,000,000-vertex tree
+// family building the table took 0.018 s instead of 0.039 s, and the whole
+// load 0.123 s instead of 0.151 s. Other tables have 16-byte slots holding
+// 8 bytes, at most half full: with 4-byte keys, the 1,000,000-vertex deps
+// family of diam_gen (names of up to 7 bytes) loaded at 159 MB/s instead of
+// 176 MB/s.
+template <typename Key>
 class NameTable {
  public:
   // REQUIRES: tab[0 .. V) hold the vertex records, names zero-padded.
   // Throws std::bad_alloc.
   NameTable(const Vertex *tab, int V) : tab_(tab) {
-    size_ = static_cast<size_t>(V) + static_cast<size_t>(V) / 2 + 1;  // at most 2/3 full
+    const size_t n = static_cast<size_t>(V);
+    size_ = (sizeof(Key) == 4 ? n + n / 2 : 2 * n) + 1;
     slots_.assign(size_, Slot{0, kEmpty});
     // In groups, each group's slots asked for before any is written, so that
     // their cache misses overlap.
@@ -162,6 +170,13 @@ class NameTable {
       for (int i = lo; i < hi; i++)
         insert(i, wordsOf(tab[i]), hash[i - lo]);
     }
+  }
+
+  // True when the name `n` fits in a slot's key.
+  static bool whole(const Words &n) {
+    if constexpr (sizeof(Key) == 4)
+      return (n.w[0] >> 32 | n.w[1]) == 0;
+    return n.w[1] == 0;
   }
 
   // Asks for the slot where a name of hash `h` is looked for first, so that
@@ -180,7 +195,7 @@ class NameTable {
   // The lowest index of a vertex named `n` (hash `h`), or -1.
   int find(const Words &n, uint64_t h) const {
     if (whole(n)) {
-      const uint32_t key = static_cast<uint32_t>(n.w[0]);
+      const Key key = static_cast<Key>(n.w[0]);
       for (size_t s = home(h);; s = next(s)) {
         const Slot &x = slots_[s];
         if (x.ref == kEmpty)
@@ -189,7 +204,7 @@ class NameTable {
           return x.ref;
       }
     }
-    const uint32_t key = static_cast<uint32_t>(h);
+    const Key key = static_cast<Key>(h);
     for (size_t s = home(h);; s = next(s)) {
       const Slot &x = slots_[s];
       if (x.ref == kEmpty)
@@ -200,18 +215,16 @@ class NameTable {
   }
 
  private:
-  // A slot: the name itself when whole(name), else the hash's low half and
+  // A slot: the name itself when whole(name), else the hash's low bits and
   // the index as kEmpty - 1 - index.
   struct Slot {
-    uint32_t key;
+    Key key;
     int ref;
   };
   static constexpr int kEmpty = -1;
 
-  // True when the name `n` fits in a slot's key: 4 bytes at most.
-  static bool whole(const Words &n) { return (n.w[0] >> 32 | n.w[1]) == 0; }
-
-  // The first slot for hash h: its high half scaled to the table's size.
+  // The first slot for hash h: its high half scaled to the table's size
+  // (below 2^32).
   size_t home(uint64_t h) const { return static_cast<size_t>(((h >> 32) * size_) >> 32); }
   size_t next(size_t s) const { return s + 1 == size_ ? 0 : s + 1; }
 
@@ -223,8 +236,8 @@ class NameTable {
     size_t s = home(h);
     while (slots_[s].ref != kEmpty)
       s = next(s);
-    slots_[s] = whole(n) ? Slot{static_cast<uint32_t>(n.w[0]), i}
-                         : Slot{static_cast<uint32_t>(h), kEmpty - 1 - i};
+    slots_[s] =
+        whole(n) ? Slot{static_cast<Key>(n.w[0]), i} : Slot{static_cast<Key>(h), kEmpty - 1 - i};
   }
 
   const Vertex *tab_;
@@ -376,7 +389,8 @@ struct Batch {
 // Hashes the names of b's records and asks for the slots where they are
 // looked for first; `before` is the first name of the record before b's
 // first, null for none.
-void prepare(const NameTable &names, Batch &b, const Words *before) {
+template <typename Table>
+void prepare(const Table &names, Batch &b, const Words *before) {
   for (int i = 0; i < b.n; i++) {
     const Record &r = b.records[i];
     const Words *prev = i > 0 ? &b.records[i - 1].name1 : before;
@@ -394,7 +408,8 @@ void prepare(const NameTable &names, Batch &b, const Words *before) {
 // vertex table entries the slots point to are asked for, then the names are
 // compared. `id1` is what the first name of the record before was found as,
 // and becomes that of b's last.
-void resolve(ListBuilder &lists, const NameTable &names, const Batch &b, int &id1) {
+template <typename Table>
+void resolve(ListBuilder &lists, const Table &names, const Batch &b, int &id1) {
   for (int i = 0; i < b.n; i++) {
     if (b.fresh1[i])
       names.prefetchHolder(b.hash1[i], b.records[i].name1);
@@ -417,8 +432,8 @@ void resolve(ListBuilder &lists, const NameTable &names, const Batch &b, int &id
 // batch are asked for before the batch before it is resolved, so that their
 // cache misses overlap each other and that work. The edges are logged in the
 // order of the records.
-bool readEdges(Scanner &in, Graph G, ListBuilder &lists) {
-  const NameTable names(G->tab, G->V);
+template <typename Table>
+bool readEdges(Scanner &in, const Table &names, ListBuilder &lists) {
   Batch batches[2];
   bool more = true;
   int id1 = -1;
@@ -439,6 +454,14 @@ bool readEdges(Scanner &in, Graph G, ListBuilder &lists) {
     resolve(lists, names, b, id1);
   }
   return !in.failed();
+}
+
+// Reads the edge records as above, through a NameTable of 8-byte slots when
+// every vertex name has at most 4 bytes (`shortNames`), else of 16-byte ones.
+bool readEdges(Scanner &in, Graph G, bool shortNames, ListBuilder &lists) {
+  if (shortNames)
+    return readEdges(in, NameTable<uint32_t>(G->tab, G->V), lists);
+  return readEdges(in, NameTable<uint64_t>(G->tab, G->V), lists);
 }
 
 }  // namespace
@@ -466,7 +489,7 @@ Graph loadGraph(FILE *fin) {
   for (int i = 0; i < V; i++)
     BSTinsert(G->bst, G->tab[i].name, i);
   ListBuilder lists(G, mostRecords(fin, in.buffered()));
-  if (!readEdges(in, G, lists))
+  if (!readEdges(in, G, vx.shortNames, lists))
     return nullptr;
   lists.finish();
   successors(G);  // records that came out of order merged now, releasing the log's memory

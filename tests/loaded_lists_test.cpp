@@ -59,14 +59,16 @@ void expectSameLists(Graph G, const PlainGraph &want, const std::string &what) {
   }
 }
 
-// A random name of 1 to 20 bytes: short ids, and longer names of which many
-// share their first 4, 8 or 16 bytes.
-std::string randomName(std::mt19937 &rng) {
+// A random name: of 1 to 4 bytes when `shortOnly` (the loader then holds
+// whole names in 8-byte slots), else of 1 to 20 bytes, many of the longer
+// ones sharing their first 4, 8 or 16 bytes.
+std::string randomName(std::mt19937 &rng, bool shortOnly) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const std::string alphabet = "ab09Z_\x80\xff";
   const std::string prefixes[] = {"", "pfx4", "prefix08", "sixteen_byte_pfx"};
-  std::string s = prefixes[pick(0, 3)];
-  const int len = pick(1, s.size() < 8 ? 8 : 20 - static_cast<int>(s.size()));
+  std::string s = shortOnly ? "" : prefixes[pick(0, 3)];
+  const int len =
+      shortOnly ? pick(1, 4) : pick(1, s.size() < 8 ? 8 : 20 - static_cast<int>(s.size()));
   for (int i = 0; i < len; i++)
     s += alphabet[static_cast<size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
   return s;
@@ -80,11 +82,12 @@ TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
   const std::string path = testing::TempDir() + "loaded_lists_test.txt";
   for (int round = 0; round < 600; round++) {
     const int V = pick(0, round % 4 == 0 ? 60 : 12);
+    const bool shortOnly = round % 3 == 0;
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(V));
     for (int i = 0; i < V; i++)
       names.push_back(pick(0, 5) == 0 && i > 0 ? names[static_cast<size_t>(pick(0, i - 1))]
-                                               : randomName(rng));
+                                               : randomName(rng, shortOnly));
     std::string text = std::to_string(V) + "\n";
     for (int i = 0; i < V; i++)
       text += names[static_cast<size_t>(i)] + " " + std::to_string(pick(-9, 9)) + "\n";
@@ -119,8 +122,13 @@ TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
         if (pick(0, 15) == 0)
           record(names[static_cast<size_t>(pick(0, v))], names[static_cast<size_t>(pick(0, V - 1))],
                  weight());
-        if (pick(0, 30) == 0)
-          record("no_such_vertex", names[static_cast<size_t>(w)], weight());
+        if (pick(0, 30) == 0) {
+          // Unknown names, one extending a vertex name (of under 20 bytes)
+          // by a byte no name holds.
+          const std::string &name = names[static_cast<size_t>(v)];
+          record(name.size() < 20 && pick(0, 1) == 0 ? name + "q" : std::string("no_such_vertex"),
+                 names[static_cast<size_t>(w)], weight());
+        }
       }
     }
     const bool fromFile = round % 2 == 0;
