@@ -316,11 +316,18 @@ int BSTcount(BST bst) {
 
 void BSTinsert(BST bst, const char *str, int i) {
   try {
+    // The index and a short key appended by one copy: the loader enters
+    // every vertex name here.
     const size_t n = std::strlen(str) + 1;
-    char head[sizeof i];
-    std::memcpy(head, &i, sizeof i);
-    bst->pending.insert(bst->pending.end(), head, head + sizeof i);
-    bst->pending.insert(bst->pending.end(), str, str + n);
+    char entry[32];
+    std::memcpy(entry, &i, sizeof i);
+    if (n <= sizeof entry - sizeof i) {
+      std::memcpy(entry + sizeof i, str, n);
+      bst->pending.insert(bst->pending.end(), entry, entry + sizeof i + n);
+    } else {
+      bst->pending.insert(bst->pending.end(), entry, entry + sizeof i);
+      bst->pending.insert(bst->pending.end(), str, str + n);
+    }
   } catch (const std::bad_alloc &) {
     outOfMemory();
   }

@@ -103,6 +103,28 @@ inline void insertE(Graph G, Edge e) {
   G->reach.reset();
 }
 
+// Logs the insertion of edge e as insertE does, without marking derived
+// structures stale: for a graph none has been built for yet (the loader's,
+// once a record). REQUIRES: 0 <= e.v, e.w < V; G has no successor lists yet.
+inline void logEdge(Graph G, Edge e) {
+  assert(e.v >= 0 && e.v < G->V && e.w >= 0 && e.w < G->V && G->succ.start.empty());
+  G->pending.push_back(e);
+}
+
+// Scratch space of settleRow, kept from one row to the next.
+struct RowScratch {
+  std::vector<uint64_t> keys;
+  std::vector<int> wt;
+};
+
+// Settles the successor list of vertex v, which had none before: s.to and
+// s.wt from `from` to their end hold v's insertions, in order. Afterwards
+// they hold its list, by increasing index, each pair's last weight kept and
+// pairs of weight 0 left out; a self edge's weight goes to selfWt; each
+// insertion that found its pair without an edge counts in E. Throws
+// std::bad_alloc when s holds more edges than int offsets can count.
+void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch);
+
 // G's successor lists with every logged insertion merged in (O(E + V) when
 // the log is not empty, else O(1)); E is up to date afterwards. The
 // reference lives until the next insertE.

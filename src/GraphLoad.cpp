@@ -2,9 +2,12 @@
 // edge records, through the scanner.
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -16,70 +19,114 @@ static_assert(kNameMax == kMaxName, "the scanner keeps names as long as the vert
 
 namespace {
 
-constexpr int kFirstRoom = 4096;  // vertex records room is made for before any is read
+using Words = Scanner::Words;
 
-// Reads the V vertex records into `vertices`; false when the input is
-// malformed.
-bool readVertices(Scanner &in, int V, std::vector<Vertex> &vertices) {
-  // Room grows with the records actually read: a short file that claims a
-  // huge count costs no more than its records.
-  vertices.reserve(static_cast<size_t>(V < kFirstRoom ? V : kFirstRoom));
-  for (int i = 0; i < V; i++) {
-    Vertex x{};  // zero-padded names: the name table reads whole words
-    size_t length = 0;
-    if (!in.readName(x.name, length) || length > kMaxName)
-      return false;
-    if (in.readInt(x.wt) != Scanner::Num::kOk)
-      return false;
-    vertices.push_back(x);
-  }
-  return true;
+// The words of a name held in a vertex table entry (zero-padded to
+// kMaxName + 1 bytes).
+Words wordsOf(const Vertex &x) {
+  static_assert(kMaxName + 1 == 21, "three words hold a name");
+  // Three loads, the last one of bytes 13 to 20 shifted down to bytes 16 to
+  // 20: a copy through memory would stall on the forwarding of its stores.
+  return Words{{load8(x.name), load8(x.name + 8), load8(x.name + 13) >> 24}};
 }
 
-// Makes room in G's insertion log for the edge records that the rest of
-// `fin` can hold at most, when it is a regular file, so that the log is not
-// copied as it grows: each record takes at least kLeastRecord bytes, and the
-// room never used is never touched, so it costs address space, not memory.
-// Without that address space the log simply grows as it goes.
-void reserveLog(Graph G, FILE *fin) {
+// The words of a name read by the scanner's byte path: the bytes before the
+// NUL that ends `name`.
+Words wordsOf(const char (&name)[kMaxName + 1]) {
+  Words n{};
+  std::memcpy(n.w, name, std::strlen(name));
+  return n;
+}
+
+// Stores name `n` and weight `wt` as vertex table entry x, the name
+// zero-padded (the name table reads whole words).
+void setVertex(Vertex &x, const Words &n, int wt) {
+  // Word by word: a copy of the 21 bytes would read the words back from
+  // memory across the boundaries of their stores.
+  std::memcpy(x.name, &n.w[0], 8);
+  std::memcpy(x.name + 8, &n.w[1], 8);
+  std::memcpy(x.name + 16, &n.w[2], kMaxName + 1 - 16);
+  x.wt = wt;
+}
+
+// The vertex records read so far, in a table that grows with them.
+struct VertexRoom {
+  std::unique_ptr<Vertex[]> tab;
+  size_t room = 0;
+  size_t size = 0;
+  bool shortNames = true;  // no name held has more than 4 bytes
+
+  // Makes room for `n` entries in all, keeping those held. Throws
+  // std::bad_alloc.
+  void grow(size_t n) {
+    std::unique_ptr<Vertex[]> bigger(new Vertex[n]);
+    if (size > 0)
+      std::memcpy(bigger.get(), tab.get(), size * sizeof(Vertex));
+    tab = std::move(bigger);
+    room = n;
+  }
+};
+
+constexpr size_t kFirstRoom = 4096;   // vertex records room is made for before any is read
+constexpr uint64_t kLeastVertex = 3;  // bytes of a vertex record at the least: "a 1", glued on
+
+// The bytes left to read from `fin`, `buffered` of them already read by the
+// scanner, when it is a regular file; 0 when that is not known.
+uint64_t bytesLeft(FILE *fin, size_t buffered) {
   struct stat st {};
   const int fd = fileno(fin);
   const long at = std::ftell(fin);
-  if (fd < 0 || at < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= at)
-    return;
+  if (fd < 0 || at < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < at)
+    return 0;
+  return static_cast<uint64_t>(st.st_size - at) + buffered;
+}
+
+// Reads the V vertex records into `vx`, with room for V + 1 entries at the
+// end; false when the input is malformed. Room is made at first for the
+// records the rest of a regular file can hold at most (each takes at least
+// kLeastVertex bytes), a table never touched beyond the records read, else
+// it grows with the records actually read: a short file that claims a huge
+// count costs no more than its records.
+bool readVertices(Scanner &in, FILE *fin, int V, VertexRoom &vx) {
+  const size_t want = static_cast<size_t>(V) + 1;
+  const uint64_t left = bytesLeft(fin, in.buffered());
+  const uint64_t most = left > 0 ? left / kLeastVertex + 2 : kFirstRoom;
+  vx.grow(most < want ? static_cast<size_t>(most) : want);
+  for (int i = 0; i < V; i++) {
+    if (vx.size == vx.room)
+      vx.grow(want - vx.room < vx.room ? want : 2 * vx.room);
+    Words n{};
+    int wt = 0;
+    if (!in.readNameInt(n, wt)) {
+      char name[kMaxName + 1];
+      size_t length = 0;
+      if (!in.readName(name, length) || length > kMaxName)
+        return false;
+      if (in.readInt(wt) != Scanner::Num::kOk)
+        return false;
+      n = wordsOf(name);
+    }
+    vx.shortNames = vx.shortNames && (n.w[0] >> 32 | n.w[1]) == 0;
+    setVertex(vx.tab[vx.size++], n, wt);
+  }
+  if (vx.room < want)
+    vx.grow(want);
+  return true;
+}
+
+// The edge records the rest of `fin` can hold at most, `buffered` bytes of
+// it already read by the scanner, when it is a regular file (each record
+// takes at least kLeastRecord bytes); 0 when that is not known.
+uint64_t mostRecords(FILE *fin, size_t buffered) {
   constexpr uint64_t kLeastRecord = 6;  // "a b 1" and a white space byte
-  const uint64_t most = static_cast<uint64_t>(st.st_size - at) / kLeastRecord;
-  try {
-    G->pending.reserve(static_cast<size_t>(most));
-  } catch (const std::exception &) {  // std::bad_alloc or std::length_error
-  }
+  return bytesLeft(fin, buffered) / kLeastRecord;
 }
 
-// True when the names a and b, both of `n` bytes (at most kMaxName) held in
-// arrays of kMaxName + 1, are equal; compared a word at a time.
-bool sameName(const char (&a)[kMaxName + 1], const char (&b)[kMaxName + 1], size_t n) {
-  if (n < 8) {
-    const uint64_t mask = (uint64_t{1} << (8 * n)) - 1;
-    return ((load8(a) ^ load8(b)) & mask) == 0;
-  }
-  // The last word ends at byte n, overlapping the ones before it.
-  const bool head = load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
-  return n <= 16 ? head : head && load8(a + 8) == load8(b + 8);
-}
-
-// The words of a name of `n` bytes (at most kMaxName) held in an array of
-// kMaxName + 1, with the bytes past its end taken as 0.
-uint64_t nameHash(const char (&a)[kMaxName + 1], size_t n) {
-  auto word = [&a, n](size_t at) {
-    if (n <= at)
-      return uint64_t{0};
-    const uint64_t w = load8(a + at);
-    return n - at >= 8 ? w : w & ((uint64_t{1} << (8 * (n - at))) - 1);
-  };
-  // Two multiply-xorshift rounds over the three words: enough mixing that
-  // names differing in one byte land far apart.
-  uint64_t h = (word(0) * 0x9e3779b97f4a7c15ULL) ^ (word(8) * 0xc2b2ae3d27d4eb4fULL) ^
-               (word(16) * 0x165667b19e3779f9ULL) ^ n;
+// A hash of a name's words: two multiply-xorshift rounds, enough mixing that
+// names differing in one byte land far apart.
+uint64_t nameHash(const Words &n) {
+  uint64_t h = (n.w[0] * 0x9e3779b97f4a7c15ULL) ^ (n.w[1] * 0xc2b2ae3d27d4eb4fULL) ^
+               (n.w[2] * 0x165667b19e3779f9ULL);
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9ULL;
   return h ^ (h >> 32);
@@ -89,125 +136,138 @@ uint64_t nameHash(const char (&a)[kMaxName + 1], size_t n) {
 // the lowest index that holds it: what the name index finds for it, for the
 // edge records, at one or two cache misses a lookup instead of a descent.
 // Lives while the edges are read.
+//
+// A slot holds a name of up to sizeof(Key) bytes whole, found without
+// reading the vertex table; a longer name is compared there. Where every
+// name has at most 4 bytes (the ids of up to 1.6 million vertices in base
+// 36), slots are 8 bytes and the table two thirds full at most: 12 MB for
+// 1,000,000 vertices, where 16-byte slots at most half full take 32 MB, as
+// much as the processor's last-level cache; on the 1,000,000-vertex tree
+// family building the table took 0.018 s instead of 0.039 s, and the whole
+// load 0.123 s instead of 0.151 s. Other tables have 16-byte slots holding
+// 8 bytes, at most half full: with 4-byte keys, the 1,000,000-vertex deps
+// family of diam_gen (names of up to 7 bytes) loaded at 159 MB/s instead of
+// 176 MB/s.
+template <typename Key>
 class NameTable {
  public:
   // REQUIRES: tab[0 .. V) hold the vertex records, names zero-padded.
   // Throws std::bad_alloc.
   NameTable(const Vertex *tab, int V) : tab_(tab) {
-    size_t size = 16;
-    while (size < 2 * static_cast<size_t>(V))  // at most half full
-      size *= 2;
-    slots_.assign(size, Slot{0, 0, -1});
-    mask_ = size - 1;
+    const size_t n = static_cast<size_t>(V);
+    size_ = (sizeof(Key) == 4 ? n + n / 2 : 2 * n) + 1;
+    slots_.assign(size_, Slot{0, kEmpty});
     // In groups, each group's slots asked for before any is written, so that
     // their cache misses overlap.
     constexpr int kGroup = 32;
     uint64_t hash[kGroup];
-    size_t length[kGroup];
     for (int lo = 0; lo < V; lo += kGroup) {
       const int hi = V - lo < kGroup ? V : lo + kGroup;
       for (int i = lo; i < hi; i++) {
-        length[i - lo] = std::strlen(tab[i].name);
-        hash[i - lo] = nameHash(tab[i].name, length[i - lo]);
+        hash[i - lo] = nameHash(wordsOf(tab[i]));
         prefetch(hash[i - lo]);
       }
       for (int i = lo; i < hi; i++)
-        insert(i, length[i - lo], hash[i - lo]);
+        insert(i, wordsOf(tab[i]), hash[i - lo]);
     }
+  }
+
+  // True when the name `n` fits in a slot's key.
+  static bool whole(const Words &n) {
+    if constexpr (sizeof(Key) == 4)
+      return (n.w[0] >> 32 | n.w[1]) == 0;
+    return n.w[1] == 0;
   }
 
   // Asks for the slot where a name of hash `h` is looked for first, so that
   // a later find need not wait for it.
-  void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
+  void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[home(h)]); }
 
-  // For a name of more than kHeadBytes bytes (n), asks for the vertex table
+  // For a name longer than a slot holds (n), asks for the vertex table
   // entry that the first slot for hash `h` points to, if any: the rest of
   // the name is compared there.
-  void prefetchHolder(uint64_t h, size_t n) const {
-    const Slot &x = slots_[h & mask_];
-    if (n > kHeadBytes && x.index >= 0)
-      __builtin_prefetch(tab_[x.index].name);
+  void prefetchHolder(uint64_t h, const Words &n) const {
+    const Slot &x = slots_[home(h)];
+    if (!whole(n) && x.ref < kEmpty)
+      __builtin_prefetch(tab_[kEmpty - 1 - x.ref].name);
   }
 
-  // The lowest index of a vertex named `name` (n bytes, hash `h`), or -1.
-  int find(const char (&name)[kMaxName + 1], size_t n, uint64_t h) const {
-    const Slot key = keyOf(name, n, h);
-    for (size_t s = h & mask_;; s = (s + 1) & mask_) {
+  // The lowest index of a vertex named `n` (hash `h`), or -1.
+  int find(const Words &n, uint64_t h) const {
+    if (whole(n)) {
+      const Key key = static_cast<Key>(n.w[0]);
+      for (size_t s = home(h);; s = next(s)) {
+        const Slot &x = slots_[s];
+        if (x.ref == kEmpty)
+          return -1;
+        if (x.ref >= 0 && x.key == key)
+          return x.ref;
+      }
+    }
+    const Key key = static_cast<Key>(h);
+    for (size_t s = home(h);; s = next(s)) {
       const Slot &x = slots_[s];
-      if (x.index < 0)
+      if (x.ref == kEmpty)
         return -1;
-      if (matches(x, key, name, n))
-        return x.index;
+      if (x.ref < kEmpty && x.key == key && wordsOf(tab_[kEmpty - 1 - x.ref]) == n)
+        return kEmpty - 1 - x.ref;
     }
   }
 
  private:
-  // Enters vertex i, named by n bytes of hash h, unless a lower index holds
-  // its name already.
-  void insert(int i, size_t n, uint64_t h) {
-    const char(&name)[kMaxName + 1] = tab_[i].name;
-    const Slot key = keyOf(name, n, h);
-    size_t s = h & mask_;
-    for (; slots_[s].index >= 0; s = (s + 1) & mask_)
-      if (matches(slots_[s], key, name, n))
-        return;  // a later vertex of the same name: the first keeps it
-    slots_[s] = Slot{key.head, key.tag, i};
-  }
-
-  // A name's first kHeadBytes bytes are held in its slot, so that a name no
-  // longer than that (the usual short ids) is found without reading the
-  // vertex table: one cache miss a lookup.
-  static constexpr size_t kHeadBytes = 8;
-
+  // A slot: the name itself when whole(name), else the hash's low bits and
+  // the index as kEmpty - 1 - index.
   struct Slot {
-    uint64_t head;  // the name's first bytes, zero-padded
-    uint32_t tag;   // the hash's high bits, then the name's length in the low byte
-    int index;      // -1: empty
+    Key key;
+    int ref;
   };
+  static constexpr int kEmpty = -1;
 
-  static Slot keyOf(const char (&name)[kMaxName + 1], size_t n, uint64_t h) {
-    const uint64_t w = load8(name);
-    const uint64_t head = n >= kHeadBytes ? w : w & ((uint64_t{1} << (8 * n)) - 1);
-    return Slot{head, (static_cast<uint32_t>(h >> 32) & ~uint32_t{0xff}) | static_cast<uint32_t>(n),
-                -1};
-  }
+  // The first slot for hash h: its high half scaled to the table's size
+  // (below 2^32).
+  size_t home(uint64_t h) const { return static_cast<size_t>(((h >> 32) * size_) >> 32); }
+  size_t next(size_t s) const { return s + 1 == size_ ? 0 : s + 1; }
 
-  // Names without NUL bytes are equal when their lengths and first bytes
-  // are, and, beyond kHeadBytes, the rest held in the vertex table.
-  bool matches(const Slot &x, const Slot &key, const char (&name)[kMaxName + 1], size_t n) const {
-    if (x.tag != key.tag || x.head != key.head)
-      return false;
-    return n <= kHeadBytes || sameName(tab_[x.index].name, name, n);
+  // Enters vertex i, named `n` of hash h, unless a lower index holds its
+  // name already.
+  void insert(int i, const Words &n, uint64_t h) {
+    if (find(n, h) >= 0)
+      return;  // a later vertex of the same name: the first keeps it
+    size_t s = home(h);
+    while (slots_[s].ref != kEmpty)
+      s = next(s);
+    slots_[s] =
+        whole(n) ? Slot{static_cast<Key>(n.w[0]), i} : Slot{static_cast<Key>(h), kEmpty - 1 - i};
   }
 
   const Vertex *tab_;
   std::vector<Slot> slots_;
-  size_t mask_ = 0;
+  size_t size_ = 0;
 };
 
 // One edge record as read.
 struct Record {
-  size_t length1;  // of name1 as a string
+  Words name1, name2;
   int wt;
-  char name1[kMaxName + 1];
-  char name2[kMaxName + 1];
 };
 
 // Reads the next edge record into `r`. Returns 1 for a record, 0 at the first
 // incomplete one (the end of the edges), -1 when the input is malformed.
 int readRecord(Scanner &in, Record &r) {
-  if (in.readRecord(r.name1, r.length1, r.name2, r.wt))
+  if (in.readNameNameInt(r.name1, r.name2, r.wt))
     return 1;
+  char name[kMaxName + 1];
   size_t length = 0;
-  if (!in.readName(r.name1, length))
+  if (!in.readName(name, length))
     return 0;
   if (length > kMaxName)
     return -1;
-  r.length1 = std::strlen(r.name1);  // a NUL byte may have cut the name
-  if (!in.readName(r.name2, length))
+  r.name1 = wordsOf(name);  // a NUL byte may have cut the name
+  if (!in.readName(name, length))
     return 0;
   if (length > kMaxName)
     return -1;
+  r.name2 = wordsOf(name);
   const Scanner::Num got = in.readInt(r.wt);
   if (got == Scanner::Num::kOutOfRange)
     return -1;
@@ -233,74 +293,180 @@ int readBatch(Scanner &in, Record (&batch)[kBatch], bool &more) {
   return n;
 }
 
-// The first name of the last record inserted, and what it was found as:
-// edge records usually come grouped by the vertex they leave.
-struct LastName {
-  char name[kMaxName + 1];
-  size_t length = 0;
-  int id = 0;
-  bool held = false;
+// Builds G's successor lists as the edge records come, while they come
+// grouped by the vertex they leave, as they usually do: each row is settled
+// once the next begins, so that no insertion log is written and sorted for
+// them. A record that comes after its vertex's row has ended goes to the log,
+// which the first search merges into the lists (after the rows, as it came).
+// Against logging every record and building the lists from the log after
+// the last (medians of 5 and 9 runs, alternating): the 1,000,000-vertex
+// dependency graph (4,000,000 edges) loaded in 0.30 s instead of 0.34 s and
+// the history graph in 0.116 s instead of 0.136 s, with 12 bytes an edge
+// less at the peak (no log); the grid, rows of two edges, in 0.18 s instead
+// of 0.16 s.
+class ListBuilder {
+ public:
+  // `most`: the records the rest of the input can hold at most (0: not
+  // known). Throws std::bad_alloc.
+  ListBuilder(Graph G, uint64_t most) : G_(G) {
+    s_.start.assign(static_cast<size_t>(G->V) + 1, 0);
+    // Room for every record the rest of the file can hold, so that the
+    // lists are not copied as they grow: room never used is never touched,
+    // so it costs address space, not memory. Without that address space the
+    // lists simply grow as they go.
+    try {
+      s_.to.reserve(static_cast<size_t>(most));
+      s_.wt.reserve(static_cast<size_t>(most));
+    } catch (const std::exception &) {  // std::bad_alloc or std::length_error
+    }
+  }
+
+  // The edge record (v, w, wt), in the order of the records.
+  void add(int v, int w, int wt) {
+    if (v != row_) {
+      if (v < row_) {
+        logEdge(G_, EDGEcreate(v, w, wt));
+        return;
+      }
+      endRow(v);
+    }
+    plain_ = plain_ && w > last_ && w != v && wt != 0;
+    last_ = w;
+    s_.to.push_back(w);
+    s_.wt.push_back(wt);
+  }
+
+  // Settles the last row and hands the lists to G.
+  void finish() {
+    endRow(G_->V);
+    // The room never used goes: it cost no memory, but the address space
+    // it holds would stay taken (on the 1,000,000-vertex tree family the
+    // whole run's peak was 3.5 MB higher with it kept).
+    s_.to.shrink_to_fit();
+    s_.wt.shrink_to_fit();
+    G_->succ = std::move(s_);
+  }
+
+ private:
+  // Settles the current row and starts that of v, the rows between them
+  // empty.
+  void endRow(int v) {
+    const size_t from = static_cast<size_t>(s_.start[static_cast<size_t>(row_ < 0 ? 0 : row_)]);
+    if (!plain_) {
+      settleRow(G_, s_, from, row_, scratch_);
+    } else {
+      // A row whose entered vertices strictly increase, with no self edge
+      // and no removal, stands as it is: each insertion a new edge.
+      const size_t n = s_.to.size() - from;
+      G_->E = n < static_cast<size_t>(INT_MAX - G_->E) ? G_->E + static_cast<int>(n) : INT_MAX;
+      if (s_.to.size() > static_cast<size_t>(INT_MAX))
+        throw std::bad_alloc();  // offsets are ints: more edges than they can count
+    }
+    plain_ = true;
+    last_ = -1;
+    const int at = static_cast<int>(s_.to.size());
+    for (int x = row_ + 1; x <= v; x++)
+      s_.start[static_cast<size_t>(x)] = at;
+    row_ = v;
+  }
+
+  Graph G_;
+  Successors s_;
+  RowScratch scratch_;
+  int row_ = -1;  // the vertex whose row is being read
+  // While the row's entered vertices strictly increase, with no self edge
+  // and no removal: the last one entered.
+  bool plain_ = true;
+  int last_ = -1;
 };
 
-// Resolves both names of the n records of `batch` and inserts their edges, in
-// order. The names are resolved in three passes, so that the cache misses of
-// different records overlap: the slots are asked for, then the vertex table
-// entries the slots point to, then the names are compared. A first name equal
-// to the one before it is not looked up again.
-void insertBatch(Graph G, const NameTable &names, const Record *batch, int n, LastName &last) {
-  uint64_t hash1[kBatch], hash2[kBatch];
-  size_t length2[kBatch];
+// Edge records read together, with the hashes of their names: a first
+// name equal to the one before it (edge records usually come grouped by the
+// vertex they leave) is not looked up again.
+struct Batch {
+  Record records[kBatch];
+  uint64_t hash1[kBatch];
+  uint64_t hash2[kBatch];
   bool fresh1[kBatch];
-  for (int i = 0; i < n; i++) {
-    const Record &r = batch[i];
-    const char(&prev)[kMaxName + 1] = i > 0 ? batch[i - 1].name1 : last.name;
-    const size_t prevLength = i > 0 ? batch[i - 1].length1 : last.length;
-    fresh1[i] =
-        (i == 0 && !last.held) || r.length1 != prevLength || !sameName(r.name1, prev, r.length1);
-    if (fresh1[i]) {
-      hash1[i] = nameHash(r.name1, r.length1);
-      names.prefetch(hash1[i]);
+  int n = 0;
+};
+
+// Hashes the names of b's records and asks for the slots where they are
+// looked for first; `before` is the first name of the record before b's
+// first, null for none.
+template <typename Table>
+void prepare(const Table &names, Batch &b, const Words *before) {
+  for (int i = 0; i < b.n; i++) {
+    const Record &r = b.records[i];
+    const Words *prev = i > 0 ? &b.records[i - 1].name1 : before;
+    b.fresh1[i] = prev == nullptr || !(r.name1 == *prev);
+    if (b.fresh1[i]) {
+      b.hash1[i] = nameHash(r.name1);
+      names.prefetch(b.hash1[i]);
     }
-    length2[i] = std::strlen(r.name2);
-    hash2[i] = nameHash(r.name2, length2[i]);
-    names.prefetch(hash2[i]);
+    b.hash2[i] = nameHash(r.name2);
+    names.prefetch(b.hash2[i]);
   }
-  for (int i = 0; i < n; i++) {
-    if (fresh1[i])
-      names.prefetchHolder(hash1[i], batch[i].length1);
-    names.prefetchHolder(hash2[i], length2[i]);
+}
+
+// Resolves both names of b's records and logs their edges, in order: the
+// vertex table entries the slots point to are asked for, then the names are
+// compared. `id1` is what the first name of the record before was found as,
+// and becomes that of b's last.
+template <typename Table>
+void resolve(ListBuilder &lists, const Table &names, const Batch &b, int &id1) {
+  for (int i = 0; i < b.n; i++) {
+    if (b.fresh1[i])
+      names.prefetchHolder(b.hash1[i], b.records[i].name1);
+    names.prefetchHolder(b.hash2[i], b.records[i].name2);
   }
-  for (int i = 0; i < n; i++) {
-    const Record &r = batch[i];
-    if (fresh1[i])
-      last.id = names.find(r.name1, r.length1, hash1[i]);
-    const int id2 = names.find(r.name2, length2[i], hash2[i]);
-    if (last.id >= 0 && id2 >= 0)
-      insertE(G, EDGEcreate(last.id, id2, r.wt));
-  }
-  if (n > 0) {
-    std::memcpy(last.name, batch[n - 1].name1, sizeof last.name);
-    last.length = batch[n - 1].length1;
-    last.held = true;
+  for (int i = 0; i < b.n; i++) {
+    const Record &r = b.records[i];
+    if (b.fresh1[i])
+      id1 = names.find(r.name1, b.hash1[i]);
+    const int id2 = names.find(r.name2, b.hash2[i]);
+    if (id1 >= 0 && id2 >= 0)
+      lists.add(id1, id2, r.wt);
   }
 }
 
 // Reads edge records up to the first incomplete one; false when the input is
 // malformed (an over-long name, a weight out of range, a read error).
-// Records are read in batches whose names are resolved together (see
-// insertBatch) by a NameTable, which finds what the name index would. The
-// edges are inserted in the order of the records.
-bool readEdges(Scanner &in, Graph G) {
-  const NameTable names(G->tab, G->V);
-  Record batch[kBatch];
-  LastName last;
-  for (bool more = true; more;) {
-    const int n = readBatch(in, batch, more);
-    if (n < 0)
-      return false;
-    insertBatch(G, names, batch, n, last);
+// Records are read in batches whose names are resolved by a NameTable,
+// which finds what the name index would, a batch behind: the slots of a
+// batch are asked for before the batch before it is resolved, so that their
+// cache misses overlap each other and that work. The edges are logged in the
+// order of the records.
+template <typename Table>
+bool readEdges(Scanner &in, const Table &names, ListBuilder &lists) {
+  Batch batches[2];
+  bool more = true;
+  int id1 = -1;
+  batches[0].n = readBatch(in, batches[0].records, more);
+  if (batches[0].n < 0)
+    return false;
+  prepare(names, batches[0], nullptr);
+  for (int cur = 0; batches[cur].n > 0; cur = 1 - cur) {
+    const Batch &b = batches[cur];
+    Batch &after = batches[1 - cur];
+    after.n = 0;
+    if (more) {
+      after.n = readBatch(in, after.records, more);
+      if (after.n < 0)
+        return false;
+      prepare(names, after, &b.records[b.n - 1].name1);
+    }
+    resolve(lists, names, b, id1);
   }
   return !in.failed();
+}
+
+// Reads the edge records as above, through a NameTable of 8-byte slots when
+// every vertex name has at most 4 bytes (`shortNames`), else of 16-byte ones.
+bool readEdges(Scanner &in, Graph G, bool shortNames, ListBuilder &lists) {
+  if (shortNames)
+    return readEdges(in, NameTable<uint32_t>(G->tab, G->V), lists);
+  return readEdges(in, NameTable<uint64_t>(G->tab, G->V), lists);
 }
 
 }  // namespace
@@ -310,8 +476,8 @@ Graph loadGraph(FILE *fin) {
   int V = 0;
   if (in.readInt(V) != Scanner::Num::kOk || V < 0 || !graphFits(V))
     return nullptr;
-  std::vector<Vertex> vertices;
-  if (!readVertices(in, V, vertices))
+  VertexRoom vx;
+  if (!readVertices(in, fin, V, vx))
     return nullptr;
   // Released on every way out but the last, a thrown std::bad_alloc included.
   struct Owner {
@@ -321,15 +487,17 @@ Graph loadGraph(FILE *fin) {
   Graph G = owner.G;
   if (G == nullptr)
     return nullptr;
-  for (int i = 0; i < V; i++) {
-    G->tab[i] = vertices[static_cast<size_t>(i)];
+  // The records' table becomes the vertex table: V + 1 entries, as made by
+  // GRAPHinit, whose own (never touched) goes.
+  delete[] G->tab;
+  G->tab = vx.tab.release();
+  for (int i = 0; i < V; i++)
     BSTinsert(G->bst, G->tab[i].name, i);
-  }
-  std::vector<Vertex>().swap(vertices);
-  reserveLog(G, fin);
-  if (!readEdges(in, G))
+  ListBuilder lists(G, mostRecords(fin, in.buffered()));
+  if (!readEdges(in, G, vx.shortNames, lists))
     return nullptr;
-  successors(G);  // the lists now, so that the log's memory is released at once
+  lists.finish();
+  successors(G);  // records that came out of order merged now, releasing the log's memory
   owner.G = nullptr;
   return G;
 }

@@ -100,43 +100,41 @@ class Scanner {
     return true;
   }
 
-  // Reads one edge record of the common form, "%s %s %d" with names of at
-  // most kNameMax bytes without NUL or control bytes and a weight of at most
-  // 7 digits, when it lies wholly in the current block. Returns false, having
+  // A name token as three words: its bytes in order, the first in the
+  // lowest byte of w[0] on a little-endian machine, zero bytes after it.
+  // Names without NUL bytes are equal exactly when their words are.
+  struct Words {
+    uint64_t w[3];
+    bool operator==(const Words &) const = default;
+  };
+
+  // Reads one record of the common form "%s %d", with a name of at most
+  // kNameMax bytes without NUL or control bytes and an integer of at most 7
+  // digits, when it lies wholly in the current block. Returns false, having
   // read nothing, for any other input: readName and readInt settle that.
-  // Tokens are measured eight bytes at a time, so their varying lengths cost
-  // no mispredicted loop exits.
-  bool readRecord(char (&name1)[kNameMax + 1], size_t &length1, char (&name2)[kNameMax + 1],
-                  int &wt) {
+  bool readNameInt(Words &name, int &value) {
     if constexpr (std::endian::native != std::endian::little)
       return false;
-    // The zero bytes after the block stop every scan below at its end.
     const unsigned char *p = p_;
-    size_t length2 = 0;
-    if (!fastName(p, name1, length1) || !fastName(p, name2, length2))
+    if (!fastName(p, name) || !fastInt(p, value))
       return false;
-    while (isSpace(*p))
-      p++;
-    const bool negative = *p == '-';
-    p += (*p == '-' || *p == '+') ? 1 : 0;
-    // Byte values minus '0': a digit becomes 0..9, any other byte above 9.
-    const uint64_t x = load8(p) ^ 0x3030303030303030;
-    const uint64_t other = (((x & 0x7f7f7f7f7f7f7f7f) + 0x7676767676767676) | x) & kHigh;
-    const int digits = std::countr_zero(other) / 8;  // 8 when no byte is another
-    // A weight running into the block's end may go on in the next one.
-    if (digits == 0 || digits == 8 || p + digits == e_)
-      return false;
-    // The digits, first digit in the lowest byte, moved to the top bytes of
-    // an eight-digit number with leading zeros, then combined in pairs.
-    uint64_t v = (x & ((uint64_t{1} << (8 * digits)) - 1)) << (8 * (8 - digits));
-    v = ((v & 0x0f0f0f0f0f0f0f0f) * 2561) >> 8;
-    v = ((v & 0x00ff00ff00ff00ff) * 6553601) >> 16;
-    v = ((v & 0x0000ffff0000ffff) * 42949672960001) >> 32;
-    const int value = static_cast<int>(v);
-    wt = negative ? -value : value;
-    p_ = p + digits;
+    p_ = p;
     return true;
   }
+
+  // As readNameInt, for records of the form "%s %s %d".
+  bool readNameNameInt(Words &name1, Words &name2, int &value) {
+    if constexpr (std::endian::native != std::endian::little)
+      return false;
+    const unsigned char *p = p_;
+    if (!fastName(p, name1) || !fastName(p, name2) || !fastInt(p, value))
+      return false;
+    p_ = p;
+    return true;
+  }
+
+  // The bytes read from the stream and not yet scanned.
+  size_t buffered() const { return static_cast<size_t>(e_ - p_); }
 
   // True when reading stopped on a read error rather than the end of input.
   bool failed() const { return error_; }
@@ -146,38 +144,80 @@ class Scanner {
   // name index and the matrix rows being filled; 1 MiB blocks pushed them
   // out at every read and made loading about 10% slower.
   static constexpr size_t kBlock = size_t{1} << 16;
-  // Zero bytes after the block's data, for readRecord's eight-byte reads.
+  // Zero bytes after the block's data, for the fast paths' eight-byte reads.
   static constexpr size_t kPad = 32;
 
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
   static constexpr uint64_t kHigh = 0x8080808080808080;
 
-  // readRecord's name: white space, then 1 to kNameMax bytes above ' ',
-  // then a white space byte.
-  static bool fastName(const unsigned char *&p, char (&name)[kNameMax + 1], size_t &length) {
+  // The first n bytes of w (n < 8), the others zero.
+  static uint64_t low(uint64_t w, unsigned n) { return w & ((uint64_t{1} << (8 * n)) - 1); }
+
+  // The index of the first byte of w at or below ' ' (white space, a
+  // control byte, or the zero bytes after the block), 8 when none is:
+  // subtracting 0x21 from every byte sets the high bit of the first such
+  // byte, and of no byte before it.
+  static unsigned nameEnd(uint64_t w) {
+    const uint64_t at = (w - 0x2121212121212121) & ~w & kHigh;
+    return at == 0 ? 8 : static_cast<unsigned>(std::countr_zero(at)) / 8;
+  }
+
+  // The fast paths' name: white space, then 1 to kNameMax bytes above ' ',
+  // then a white space byte; the zero bytes after the block stop every scan
+  // at its end. Tokens are measured eight bytes at a time, so their varying
+  // lengths cost no mispredicted loop exits.
+  static bool fastName(const unsigned char *&p, Words &name) {
     while (isSpace(*p))
       p++;
-    // The first byte at or below ' ' (white space, a control byte or the
-    // zero bytes after the block) ends the name: subtracting 0x21 from every
-    // byte sets the high bit of the first such byte, and of no byte before it.
-    size_t n = 0;
-    for (;; n += 8) {
-      const uint64_t w = load8(p + n);
-      const uint64_t low = (w - 0x2121212121212121) & ~w & kHigh;
-      if (low != 0) {
-        n += static_cast<size_t>(std::countr_zero(low) / 8);
-        break;
+    const uint64_t w0 = load8(p);
+    unsigned n = nameEnd(w0);
+    if (n < 8) {
+      name = Words{{low(w0, n), 0, 0}};
+    } else {
+      const uint64_t w1 = load8(p + 8);
+      n = nameEnd(w1);
+      if (n < 8) {
+        name = Words{{w0, low(w1, n), 0}};
+        n += 8;
+      } else {
+        const uint64_t w2 = load8(p + 16);
+        n = nameEnd(w2);
+        if (n > kNameMax - 16)
+          return false;
+        name = Words{{w0, w1, low(w2, n)}};
+        n += 16;
       }
-      if (n + 8 > kNameMax)
-        return false;
     }
-    if (n == 0 || n > kNameMax || !isSpace(p[n]))
+    if (n == 0 || !isSpace(p[n]))
       return false;
-    std::memcpy(name, p, n < 16 ? 16 : kNameMax);  // past the name, bytes the NUL cuts off
-    name[n] = '\0';
-    length = n;
     p += n;
+    return true;
+  }
+
+  // The fast paths' integer: white space, an optional sign, then 1 to 7
+  // digits not running into the block's end (a number there may go on in
+  // the next block).
+  bool fastInt(const unsigned char *&p, int &value) const {
+    while (isSpace(*p))
+      p++;
+    const bool negative = *p == '-';
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    // Byte values minus '0': a digit becomes 0..9, any other byte above 9.
+    const uint64_t x = load8(p) ^ 0x3030303030303030;
+    const uint64_t other = (((x & 0x7f7f7f7f7f7f7f7f) + 0x7676767676767676) | x) & kHigh;
+    const int digits = std::countr_zero(other) / 8;  // 8 when no byte is another
+    if (digits == 0 || digits == 8 || p + digits == e_)
+      return false;
+    // The digits, first digit in the lowest byte, moved to the top bytes of
+    // an eight-digit number with leading zeros, then combined in pairs.
+    uint64_t v = (x & ((uint64_t{1} << (8 * digits)) - 1)) << (8 * (8 - digits));
+    v = ((v & 0x0f0f0f0f0f0f0f0f) * 2561) >> 8;
+    v = ((v & 0x00ff00ff00ff00ff) * 6553601) >> 16;
+    v = ((v & 0x0000ffff0000ffff) * 42949672960001) >> 32;
+    const int magnitude = static_cast<int>(v);
+    value = negative ? -magnitude : magnitude;
+    p += digits;
     return true;
   }
   static bool isDigit(int c) { return c >= '0' && c <= '9'; }
@@ -204,7 +244,7 @@ class Scanner {
     const size_t n = std::fread(buf_.data(), 1, kBlock, f_);
     p_ = buf_.data();
     e_ = p_ + n;
-    std::memset(buf_.data() + n, 0, kPad);  // ends readRecord's scans at the block's end
+    std::memset(buf_.data() + n, 0, kPad);  // ends the fast paths' scans at the block's end
     if (n == 0) {
       done_ = true;
       error_ = std::ferror(f_) != 0;

@@ -1,8 +1,10 @@
-// The loader's scanner: its fast record path (readRecord) against its byte
-// path (readName, readInt) on random blocks that cross its block boundary.
+// The loader's scanner: its fast record paths (readNameNameInt, readNameInt)
+// against its byte path (readName, readInt) on random blocks that cross its
+// block boundary.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -23,6 +25,20 @@ struct Record {
   bool complete = false;  // both names were there
   bool operator==(const Record &) const = default;
 };
+
+// The name held in `n`: its bytes up to the first zero byte.
+std::string textOf(const Scanner::Words &n) {
+  char bytes[sizeof n.w + 1] = {};
+  std::memcpy(bytes, n.w, sizeof n.w);
+  return bytes;
+}
+
+// The words of a name of at most kNameMax bytes, zero-padded.
+Scanner::Words wordsOf(const std::string &name) {
+  Scanner::Words n{};
+  std::memcpy(n.w, name.data(), name.size() < sizeof n.w ? name.size() : sizeof n.w);
+  return n;
+}
 
 // Reads one record by the byte path alone.
 Record byBytes(Scanner &s) {
@@ -105,13 +121,17 @@ TEST(Scanner, RecordPathMatchesBytePath) {
     ASSERT_EQ(b.readInt(count), Scanner::Num::kOk);
     for (int i = 0;; i++) {
       Record ra;
-      char n1[kNameMax + 1], n2[kNameMax + 1];
-      if (a.readRecord(n1, ra.length1, n2, ra.wt)) {
+      Scanner::Words n1{}, n2{};
+      if (a.readNameNameInt(n1, n2, ra.wt)) {
         fast++;
-        ra.name1 = n1;
-        ra.name2 = n2;
+        ra.name1 = textOf(n1);
+        ra.name2 = textOf(n2);
+        ra.length1 = ra.name1.size();
         ra.num = Scanner::Num::kOk;
         ra.complete = true;
+        // Zero bytes after the name, as the name table compares them.
+        EXPECT_EQ(n1, wordsOf(ra.name1));
+        EXPECT_EQ(n2, wordsOf(ra.name2));
       } else {
         ra = byBytes(a);
       }
@@ -127,4 +147,69 @@ TEST(Scanner, RecordPathMatchesBytePath) {
     std::fclose(fb);
   }
   EXPECT_GT(fast, 10000);  // the fast path did take most records
+}
+
+// The same for vertex-like records ("%s %d"): the same random text read as
+// a name and a number at a time, by readNameInt where it reads and by the
+// byte path elsewhere, against the byte path alone.
+TEST(Scanner, NameIntPathMatchesBytePath) {
+  std::mt19937 rng(4321);
+  long long fast = 0;
+  for (int round = 0; round < 12; round++) {
+    std::string text = "7\n" + randomRecords(rng, round < 4 ? 600 : 150000);
+    FILE *fa = fmemopen(text.data(), text.size(), "r");
+    FILE *fb = fmemopen(text.data(), text.size(), "r");
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
+    Scanner a(fa), b(fb);
+    int count = 0;
+    ASSERT_EQ(a.readInt(count), Scanner::Num::kOk);
+    ASSERT_EQ(b.readInt(count), Scanner::Num::kOk);
+    for (int i = 0;; i++) {
+      // One token pair: name and number. The byte path's results for both.
+      char nb[kNameMax + 1];
+      size_t lb = 0;
+      const bool gotName = b.readName(nb, lb);
+      int wb = 0;
+      const Scanner::Num numB = gotName ? b.readInt(wb) : Scanner::Num::kMissing;
+      Scanner::Words na{};
+      int wa = 0;
+      if (a.readNameInt(na, wa)) {
+        fast++;
+        ASSERT_TRUE(gotName) << "pair " << i << " of round " << round;
+        ASSERT_EQ(numB, Scanner::Num::kOk) << "pair " << i << " of round " << round;
+        EXPECT_EQ(textOf(na), std::string(nb)) << "pair " << i << " of round " << round;
+        EXPECT_EQ(textOf(na).size(), lb);
+        EXPECT_EQ(na, wordsOf(nb));
+        EXPECT_EQ(wa, wb) << "pair " << i << " of round " << round;
+      } else {
+        char n[kNameMax + 1];
+        size_t l = 0;
+        ASSERT_EQ(a.readName(n, l), gotName) << "pair " << i << " of round " << round;
+        if (!gotName)
+          break;
+        ASSERT_EQ(std::string(n), std::string(nb));
+        ASSERT_EQ(l, lb);
+        int w = 0;
+        ASSERT_EQ(a.readInt(w), numB) << "pair " << i << " of round " << round;
+        if (numB == Scanner::Num::kOk) {
+          EXPECT_EQ(w, wb);
+        }
+      }
+      if (numB != Scanner::Num::kOk) {
+        // The byte path stopped on a token that is no number; both skip it
+        // as a name, so that the pairs stay in step.
+        char skip[kNameMax + 1];
+        size_t l = 0;
+        const bool more = b.readName(skip, l);
+        ASSERT_EQ(a.readName(skip, l), more);
+        if (!more)
+          break;
+      }
+    }
+    EXPECT_FALSE(a.failed());
+    std::fclose(fa);
+    std::fclose(fb);
+  }
+  EXPECT_GT(fast, 10000);  // the fast path did take most pairs
 }

@@ -1,0 +1,162 @@
+// The loader's successor lists against a plain model: random files whose
+// edge records come grouped by the vertex they leave (rows built as the
+// records come), now and then out of that order (records logged and merged
+// afterwards), with repeated pairs, removals, self edges, unknown names and
+// duplicate names of 1 to 20 bytes (names sharing their first bytes among
+// them), read from a regular file and from memory. The lists, E and the self
+// edge weights must be what inserting the records one by one into a map
+// gives; so must they after further insertions merged into the lists.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GraphInternal.h"
+#include "test_util.h"
+
+namespace {
+
+// The graph the records make when inserted one by one: the last weight of
+// each pair (0: none), and the insertions that found their pair without an
+// edge.
+struct PlainGraph {
+  std::map<std::pair<int, int>, int> wt;
+  long long E = 0;
+
+  void insert(int v, int w, int weight) {
+    int &x = wt[{v, w}];
+    if (x == 0)
+      E++;
+    x = weight;
+  }
+};
+
+// Compares G's lists, E and self edge weights with `want`.
+void expectSameLists(Graph G, const PlainGraph &want, const std::string &what) {
+  const graphimpl::Successors &s = graphimpl::successors(G);
+  ASSERT_EQ(s.start.size(), static_cast<size_t>(G->V) + 1) << what;
+  std::vector<std::vector<std::pair<int, int>>> rows(static_cast<size_t>(G->V));
+  std::vector<int> self(static_cast<size_t>(G->V), 0);
+  for (const auto &[pair, weight] : want.wt) {
+    if (pair.first == pair.second)
+      self[static_cast<size_t>(pair.first)] = weight;
+    else if (weight != 0)
+      rows[static_cast<size_t>(pair.first)].push_back({pair.second, weight});
+  }
+  EXPECT_EQ(G->E, want.E < INT_MAX ? want.E : INT_MAX) << what;
+  for (int v = 0; v < G->V; v++) {
+    const size_t sv = static_cast<size_t>(v);
+    std::vector<std::pair<int, int>> got;
+    for (int k = s.start[sv]; k < s.start[sv + 1]; k++)
+      got.emplace_back(s.to[static_cast<size_t>(k)], s.wt[static_cast<size_t>(k)]);
+    ASSERT_EQ(got, rows[sv]) << what << "row of " << v;
+    EXPECT_EQ(G->selfWt.empty() ? 0 : G->selfWt[sv], self[sv]) << what << "self edge of " << v;
+  }
+}
+
+// A random name: of 1 to 4 bytes when `shortOnly` (the loader then holds
+// whole names in 8-byte slots), else of 1 to 20 bytes, many of the longer
+// ones sharing their first 4, 8 or 16 bytes.
+std::string randomName(std::mt19937 &rng, bool shortOnly) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::string alphabet = "ab09Z_\x80\xff";
+  const std::string prefixes[] = {"", "pfx4", "prefix08", "sixteen_byte_pfx"};
+  std::string s = shortOnly ? "" : prefixes[pick(0, 3)];
+  const int len =
+      shortOnly ? pick(1, 4) : pick(1, s.size() < 8 ? 8 : 20 - static_cast<int>(s.size()));
+  for (int i = 0; i < len; i++)
+    s += alphabet[static_cast<size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
+  return s;
+}
+
+}  // namespace
+
+TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
+  std::mt19937 rng(20261223);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::string path = testing::TempDir() + "loaded_lists_test.txt";
+  for (int round = 0; round < 600; round++) {
+    const int V = pick(0, round % 4 == 0 ? 60 : 12);
+    const bool shortOnly = round % 3 == 0;
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(V));
+    for (int i = 0; i < V; i++)
+      names.push_back(pick(0, 5) == 0 && i > 0 ? names[static_cast<size_t>(pick(0, i - 1))]
+                                               : randomName(rng, shortOnly));
+    std::string text = std::to_string(V) + "\n";
+    for (int i = 0; i < V; i++)
+      text += names[static_cast<size_t>(i)] + " " + std::to_string(pick(-9, 9)) + "\n";
+    // The index each name resolves to: the first vertex of that name.
+    auto indexOf = [&](const std::string &name) {
+      for (int i = 0; i < V; i++)
+        if (names[static_cast<size_t>(i)] == name)
+          return i;
+      return -1;
+    };
+    PlainGraph want;
+    auto record = [&](const std::string &a, const std::string &b, int weight) {
+      const std::string sep[] = {" ", "\t", "  ", "\n"};
+      text.append(a).append(sep[pick(0, 3)]).append(b).append(sep[pick(0, 3)]);
+      text.append(std::to_string(weight)).append("\n");
+      const int v = indexOf(a), w = indexOf(b);
+      if (v >= 0 && w >= 0)
+        want.insert(v, w, weight);
+    };
+    auto weight = [&] {
+      const int k = pick(0, 9);
+      return k == 0 ? 0 : k == 1 ? pick(-2000000000, 2000000000) : pick(-9, 9);
+    };
+    // Rows in vertex order, some long enough for the general sort, with
+    // heads in random order; now and then a record of an earlier row, or of
+    // a name that is no vertex.
+    for (int v = 0; v < V; v++) {
+      const int n = pick(0, 4) == 0 ? pick(0, 40) : pick(0, 5);
+      for (int k = 0; k < n; k++) {
+        const int w = pick(0, 6) == 0 ? v : pick(0, V - 1);
+        record(names[static_cast<size_t>(v)], names[static_cast<size_t>(w)], weight());
+        if (pick(0, 15) == 0)
+          record(names[static_cast<size_t>(pick(0, v))], names[static_cast<size_t>(pick(0, V - 1))],
+                 weight());
+        if (pick(0, 30) == 0) {
+          // Unknown names, one extending a vertex name (of under 20 bytes)
+          // by a byte no name holds.
+          const std::string &name = names[static_cast<size_t>(v)];
+          record(name.size() < 20 && pick(0, 1) == 0 ? name + "q" : std::string("no_such_vertex"),
+                 names[static_cast<size_t>(w)], weight());
+        }
+      }
+    }
+    const bool fromFile = round % 2 == 0;
+    Graph G = nullptr;
+    if (fromFile) {
+      FILE *f = std::fopen(path.c_str(), "w+");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+      std::rewind(f);
+      G = GRAPHload(f);
+      std::fclose(f);
+    } else {
+      G = loadFromString(text);
+    }
+    ASSERT_NE(G, nullptr) << text;
+    ASSERT_EQ(GRAPHnumV(G), V);
+    for (int i = 0; i < V; i++)
+      ASSERT_EQ(GRAPHsearchByIndex(G, i), names[static_cast<size_t>(i)]);
+    const std::string what = "round " + std::to_string(round) + ": ";
+    expectSameLists(G, want, what);
+    // Further insertions, merged into the lists built by the loader.
+    for (int k = V > 0 ? pick(0, 20) : 0; k > 0; k--) {
+      const int v = pick(0, V - 1), w = pick(0, V - 1), x = weight();
+      GRAPHinsertE(G, v, w, x);
+      want.insert(v, w, x);
+    }
+    expectSameLists(G, want, what + "after insertions: ");
+    GRAPHfree(G);
+  }
+  std::remove(path.c_str());
+}
