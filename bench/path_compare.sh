@@ -23,15 +23,8 @@ cmake --build "$build" -j 4 --target graphreport literal_path path_families >/de
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# timed TIMEOUT OUT PROGRAM FILE: wall seconds of PROGRAM FILE on the pinned
-# core, its report in OUT; "over" when stopped or failed.
-timed() {
-  local s e rc=0
-  s=$(date +%s%N)
-  taskset -c "$core" timeout "$1" "$3" "$4" >"$2" || rc=$?
-  e=$(date +%s%N)
-  if [ "$rc" -ne 0 ]; then echo over; else awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", (e - s) / 1e9 }'; fi
-}
+# shellcheck source=bench/timed.sh
+. "$src/bench/timed.sh"
 median3() {
   local t=() i
   for i in 1 2 3; do t+=("$(timed 600 "$1" "$2" "$3")"); done

@@ -50,16 +50,8 @@ trap 'rm -rf "$work"' EXIT
 
 log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 
-# timed TIMEOUT OUT PROGRAM FILE: runs PROGRAM FILE on the pinned core with
-# its report in OUT; prints the wall time in seconds, or "over" when it was
-# stopped or failed.
-timed() {
-  local s e rc=0
-  s=$(date +%s%N)
-  taskset -c "$core" timeout "$1" "$3" "$4" >"$2" || rc=$?
-  e=$(date +%s%N)
-  if [ "$rc" -ne 0 ]; then echo over; else awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", (e - s) / 1e9 }'; fi
-}
+# shellcheck source=bench/timed.sh
+. "$src/bench/timed.sh"
 
 # within T L: T is a time no greater than L.
 within() { [ "$1" != over ] && [ "$(echo "$1 <= $2" | bc)" = 1 ]; }

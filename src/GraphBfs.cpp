@@ -357,9 +357,20 @@ int Reach::groupSize() const {
   return static_cast<uint64_t>(out_.start[V]) < 2 * static_cast<uint64_t>(V) ? 64 : 256;
 }
 
+bool Reach::wide(int count) const {
+  // Four words a vertex only for many sources: they take 96 bytes a vertex,
+  // where one word takes 24, and pay off only where batches do most of the
+  // work (on the 1,000,000-vertex dependency benchmark graph the sweep's
+  // few hundred batched sources took 446 MB at four words, 290 MB at one,
+  // at the same speed; on 100,000-vertex random sparse graphs, where every
+  // source is batched, one word is 1.7 times slower).
+  return count >= kWideBatchSources || idx(out_.V) <= kWideAnyway;
+}
+
 int Reach::chunkFor(int count) const {
-  const bool wide = count >= kWideBatchSources || idx(out_.V) <= kWideAnyway;
-  const int chunk = !wide ? 64 : idx(out_.V) <= kWideAnyway ? groupSize() : kWideBatchSources;
+  const int chunk = !wide(count)                 ? 64
+                    : idx(out_.V) <= kWideAnyway ? groupSize()
+                                                 : kWideBatchSources;
   return std::max(1, std::min(chunk, count));
 }
 
@@ -370,14 +381,7 @@ void Reach::releaseBatches() {
 }
 
 void Reach::eccentricities(const int *src, int count, int *ecc) {
-  // Four words a vertex only for many sources: they take 96 bytes a vertex,
-  // where one word takes 24, and pay off only where batches do most of the
-  // work (on the 1,000,000-vertex dependency benchmark graph the sweep's
-  // few hundred batched sources took 446 MB at four words, 290 MB at one,
-  // at the same speed; on 100,000-vertex random sparse graphs, where every
-  // source is batched, one word is 1.7 times slower).
-  const bool wide = count >= kWideBatchSources || idx(out_.V) <= kWideAnyway;
-  const int group = wide ? groupSize() : 64;
+  const int group = wide(count) ? groupSize() : 64;
   const int words = group / 64;
   int sincePlainCheck = 0;
   for (int i = 0; i < count; i += group) {

@@ -125,6 +125,12 @@ struct RowScratch {
 // std::bad_alloc when s holds more edges than int offsets can count.
 void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch);
 
+// Takes the last n entries of s as a row that already stands as a list
+// (entered vertices strictly increasing, no self edge, no removal): each
+// one a new edge, counted in E (saturating). Throws std::bad_alloc when s
+// holds more edges than int offsets can count.
+void acceptPlainRow(Graph G, const Successors &s, size_t n);
+
 // G's successor lists with every logged insertion merged in (O(E + V) when
 // the log is not empty, else O(1)); E is up to date afterwards. The
 // reference lives until the next insertE.

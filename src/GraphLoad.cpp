@@ -2,7 +2,6 @@
 // edge records, through the scanner.
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -357,10 +356,7 @@ class ListBuilder {
     } else {
       // A row whose entered vertices strictly increase, with no self edge
       // and no removal, stands as it is: each insertion a new edge.
-      const size_t n = s_.to.size() - from;
-      G_->E = n < static_cast<size_t>(INT_MAX - G_->E) ? G_->E + static_cast<int>(n) : INT_MAX;
-      if (s_.to.size() > static_cast<size_t>(INT_MAX))
-        throw std::bad_alloc();  // offsets are ints: more edges than they can count
+      acceptPlainRow(G_, s_, s_.to.size() - from);
     }
     plain_ = true;
     last_ = -1;

@@ -90,6 +90,8 @@ class Reach {
  private:
   template <int W>
   void batch(const int *src, int count, int *ecc);
+  // Whether eccentricities() searches `count` sources in four-word groups.
+  bool wide(int count) const;
   void clearLast();
 
   Csr out_;

@@ -139,6 +139,14 @@ void mergeRow(Graph G, const Successors &old, size_t k, size_t end, const std::v
   }
 }
 
+// Makes s G's lists, the log used up: its room and s's unused room go.
+void install(Graph G, Successors &s) {
+  std::vector<Edge>().swap(G->pending);
+  s.to.shrink_to_fit();
+  s.wt.shrink_to_fit();
+  G->succ = std::move(s);
+}
+
 // Merges the sorted log into G's lists: the last weight of a pair stays
 // (0: none).
 void mergeLog(Graph G) {
@@ -161,10 +169,7 @@ void mergeLog(Graph G) {
     s.start[v + 1] = static_cast<int>(s.to.size());
   }
   assert(i == log.size());
-  std::vector<Edge>().swap(log);
-  s.to.shrink_to_fit();
-  s.wt.shrink_to_fit();
-  G->succ = std::move(s);
+  install(G, s);
 }
 
 // Rows of the log up to this long are ordered by rank (see settleRow).
@@ -192,10 +197,7 @@ void buildFromLog(Graph G) {
     s.start[v + 1] = static_cast<int>(s.to.size());
   }
   assert(i == log.size());
-  std::vector<Edge>().swap(log);
-  s.to.shrink_to_fit();
-  s.wt.shrink_to_fit();
-  G->succ = std::move(s);
+  install(G, s);
 }
 
 // The keys (to[t], t) of a row of n entries, in increasing order.
@@ -254,9 +256,7 @@ void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch) 
   // A row whose entered vertices strictly increase, with no self edge and no
   // removal (rows of generated and exported graphs often are), stands as it is.
   if (plainRow(to, wt, n, v)) {
-    G->E = n < static_cast<size_t>(INT_MAX - E) ? E + static_cast<int>(n) : INT_MAX;
-    if (s.to.size() > static_cast<size_t>(INT_MAX))
-      throw std::bad_alloc();  // offsets are ints: more edges than they can count
+    acceptPlainRow(G, s, n);
     return;
   }
   // Any other row is ordered by its (vertex entered, position) keys, all
@@ -291,6 +291,12 @@ void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch) 
   G->E = E;
   s.to.resize(from + kept);
   s.wt.resize(from + kept);
+  if (s.to.size() > static_cast<size_t>(INT_MAX))
+    throw std::bad_alloc();  // offsets are ints: more edges than they can count
+}
+
+void acceptPlainRow(Graph G, const Successors &s, size_t n) {
+  G->E = n < static_cast<size_t>(INT_MAX - G->E) ? G->E + static_cast<int>(n) : INT_MAX;
   if (s.to.size() > static_cast<size_t>(INT_MAX))
     throw std::bad_alloc();  // offsets are ints: more edges than they can count
 }
