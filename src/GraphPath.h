@@ -513,6 +513,7 @@ struct MaskRegion {
   uint64_t layers[kMaskMax];   // R by distance from u
   int depth;                   // layers in use
   long long exitBest;          // best step out of the component, kNoExit if none
+  bool allLeave;               // every region vertex steps out: the path must leave
   long long exitAt[kMaskMax];  // best step out of the component, by bit (kNoExit if none)
   long long gainAt[kMaskMax];  // largest positive gain of entering, by bit
   long long stepAt[kMaskMax];  // best step onwards, at least 0, by bit
