@@ -50,14 +50,8 @@ struct binarysearchtree {
   std::vector<link> nodes;
   int searches;  // searches since the last insertion
   // Insertions not yet in the tree, in order, end to end: each its index
-  // (the bytes of an int), then its key with the terminating NUL; `held`
-  // bytes used of `room`. Grown by realloc, which moves a large block's
-  // pages rather than copying them: a vector doubling its copy touched
-  // twice the memory, each page a fault, for the 1,000,000 names of a
-  // large graph.
-  char *pending;
-  size_t held;
-  size_t room;
+  // (the bytes of an int), then its key with the terminating NUL.
+  std::vector<char> pending;
 };
 
 namespace {
@@ -282,31 +276,14 @@ void deleteR(link r, link z) {
 
 // Enters the pending insertions into the tree, in their order.
 void flushPending(BST bst) {
-  for (size_t at = 0; at < bst->held;) {
+  for (size_t at = 0; at < bst->pending.size();) {
     int index = 0;
-    std::memcpy(&index, bst->pending + at, sizeof index);
-    const char *key = bst->pending + at + sizeof index;
+    std::memcpy(&index, bst->pending.data() + at, sizeof index);
+    const char *key = bst->pending.data() + at + sizeof index;
     at += sizeof index + std::strlen(key) + 1;
     bst->root = insertR(bst->root, key, prefixOf(key), index, bst->z);
   }
-  std::free(bst->pending);
-  bst->pending = nullptr;
-  bst->held = 0;
-  bst->room = 0;
-}
-
-// Makes room for `n` more bytes of pending insertions.
-void reservePending(BST bst, size_t n) {
-  if (bst->room - bst->held >= n)
-    return;
-  size_t room = bst->room < 4096 ? 4096 : 2 * bst->room;
-  while (room - bst->held < n)
-    room *= 2;
-  void *bigger = std::realloc(bst->pending, room);
-  if (bigger == nullptr)
-    outOfMemory();
-  bst->pending = static_cast<char *>(bigger);
-  bst->room = room;
+  std::vector<char>().swap(bst->pending);
 }
 
 }  // namespace
@@ -319,9 +296,6 @@ BST BSTinit() {
   bst->searches = 0;
   bst->z = nullptr;
   bst->root = bst->z;
-  bst->pending = nullptr;
-  bst->held = 0;
-  bst->room = 0;
   return bst;
 }
 
@@ -329,7 +303,6 @@ void BSTfree(BST bst) {
   if (bst == nullptr)
     return;
   deleteR(bst->root, bst->z);
-  std::free(bst->pending);
   delete bst;
 }
 
@@ -342,12 +315,22 @@ int BSTcount(BST bst) {
 }
 
 void BSTinsert(BST bst, const char *str, int i) {
-  // The loader enters every vertex name here.
-  const size_t n = std::strlen(str) + 1;
-  reservePending(bst, sizeof i + n);
-  std::memcpy(bst->pending + bst->held, &i, sizeof i);
-  std::memcpy(bst->pending + bst->held + sizeof i, str, n);
-  bst->held += sizeof i + n;
+  try {
+    // The index and a short key appended by one copy: the loader enters
+    // every vertex name here.
+    const size_t n = std::strlen(str) + 1;
+    char entry[32];
+    std::memcpy(entry, &i, sizeof i);
+    if (n <= sizeof entry - sizeof i) {
+      std::memcpy(entry + sizeof i, str, n);
+      bst->pending.insert(bst->pending.end(), entry, entry + sizeof i + n);
+    } else {
+      bst->pending.insert(bst->pending.end(), entry, entry + sizeof i);
+      bst->pending.insert(bst->pending.end(), str, str + n);
+    }
+  } catch (const std::bad_alloc &) {
+    outOfMemory();
+  }
   bst->N++;
   bst->pres.clear();
   bst->searches = 0;
@@ -356,7 +339,7 @@ void BSTinsert(BST bst, const char *str, int i) {
 int BSTsearch(BST bst, const char *key) {
   if (BSTempty(bst))
     return -1;
-  if (bst->held > 0)
+  if (!bst->pending.empty())
     flushPending(bst);
   const uint64_t pre = prefixOf(key);
   if (!bst->pres.empty())
