@@ -316,8 +316,8 @@ void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch) 
   // that is not stable; a row holds fewer than 2^31 entries (offsets are
   // ints), so the position fits in the low half. A short row's keys and
   // weights stay on the stack: going through the scratch vectors cost the
-  // 100,000-vertex dependency family (rows of 4 in random order) about a
-  // third more instructions in this function.
+  // 100,000-vertex dependency family (rows of about 6 in random order) 8%
+  // more instructions in this function.
   uint64_t shortKeys[kRankRow];
   int shortWeights[kRankRow];
   uint64_t *keys = shortKeys;
