@@ -275,13 +275,23 @@ class NameTable {
   // Enters vertex i, named `n` of hash h, unless a lower index holds its
   // name already.
   void insert(int i, const Words &n, uint64_t h) {
+    if (whole(n)) {
+      // One walk: a slot of the same name ends it (a later vertex of that
+      // name: the first keeps it), else the first empty one takes it.
+      const Key key = static_cast<Key>(n.w[0]);
+      size_t s = home(h);
+      for (; slots_[s].ref != kEmpty; s = next(s))
+        if (slots_[s].ref >= 0 && slots_[s].key == key)
+          return;
+      slots_[s] = Slot{key, i};
+      return;
+    }
     if (find(n, h) >= 0)
       return;  // a later vertex of the same name: the first keeps it
     size_t s = home(h);
     while (slots_[s].ref != kEmpty)
       s = next(s);
-    slots_[s] =
-        whole(n) ? Slot{static_cast<Key>(n.w[0]), i} : Slot{static_cast<Key>(h), kEmpty - 1 - i};
+    slots_[s] = Slot{static_cast<Key>(h), kEmpty - 1 - i};
   }
 
   const Vertex *tab_;
