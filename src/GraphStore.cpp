@@ -324,20 +324,16 @@ void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch) 
   int *weights = shortWeights;  // the weights in key order
   if (n <= kNetRow) {
     netKeys(to, n, shortKeys);
-    for (size_t t = 0; t < n; t++)
-      shortWeights[t] = wt[shortKeys[t] & 0xffffffff];
   } else if (n <= kRankRow) {
     rankKeys(to, n, shortKeys);
-    for (size_t t = 0; t < n; t++)
-      shortWeights[t] = wt[shortKeys[t] & 0xffffffff];
   } else {
     sortKeys(to, n, scratch.keys);
     scratch.wt.resize(n);
-    for (size_t t = 0; t < n; t++)
-      scratch.wt[t] = wt[scratch.keys[t] & 0xffffffff];
     keys = scratch.keys.data();
     weights = scratch.wt.data();
   }
+  for (size_t t = 0; t < n; t++)
+    weights[t] = wt[keys[t] & 0xffffffff];
   // Each pair's insertions in order: the last weight stays (0: none), each
   // one that finds the pair without an edge counts in E.
   size_t kept = 0;
