@@ -220,6 +220,9 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // The assignment cover: a bound of its own, and per-vertex costs for the forest.
   if (coverBound(d, r, limit, best, caps))
     return best;
+  // The exact assignment: costlier than the cover, cheaper than the arborescence.
+  if (assignmentBoundMask(d, r, limit, endIn, best, caps))
+    return best;
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
@@ -341,9 +344,12 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     in.add(g, r.moves[t] != 0);
   }
   long long best = std::min(in.total(exitBest), outSum);
+  // The children's bounds first: the assignment bound lowers them.
+  regionChildCaps(G, u, exitBest, outSum - stepU);
+  if (best > limit)
+    best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
   if (best > limit)
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
-  regionChildCaps(G, u, exitBest, outSum - stepU);
   return best;
 }
 

@@ -43,6 +43,9 @@ namespace graphimpl {
 struct Vertex;
 struct Successors;
 
+// A cost of the assignment bound's matrix where there is no entry.
+constexpr long long kAssignNone = LLONG_MAX;
+
 // Values that stand for "none", all below every value the search compares
 // with them, so that a maximum over them and real values takes the real one.
 constexpr long long kNoLimit = LLONG_MIN;    // a limit below every bound: never cut
@@ -141,6 +144,13 @@ struct PathTuning {
   static constexpr size_t kArbLargest = 1024;
   static constexpr long long kArbRange = 1LL << 40;
   static constexpr long long kArbCap = kArbRange * kArbScale;  // largest price and price step
+
+  // Exact assignment bound: tried, by band of region size (arbBand), while
+  // one try in kAssignGate.rate cuts; on regions of at most kAssignLargest
+  // vertices (its matrix is dense: a cold solve is cubic in the region).
+  // Weights or limits beyond kArbRange are left to the other bounds.
+  static constexpr GateRule kAssignGate{64, 8, 16, false};
+  static constexpr size_t kAssignLargest = 256;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -151,6 +161,7 @@ struct GateModes {
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
+  GateMode assignment = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 
@@ -309,6 +320,7 @@ struct PathMarks {
   std::vector<unsigned char> visited;
   std::vector<uint64_t> onPath;     // per mask component: the path's vertices
   std::vector<uint64_t> mustVisit;  // per mask component
+  size_t length = 0;                // vertices on the path, in every component
 };
 
 // Scratch of the extension sums of a larger component: its region, u first,
@@ -372,11 +384,35 @@ struct ArbBoundScratch {
   std::vector<int> out, in, node, slot;
 };
 
+// Of the exact assignment bound: the current problem (rows: the path's end,
+// then R; column c stands for the vertex of row c + 1, the last column for
+// the path's end, or its step out of the component), its costs (worth
+// negated, kAssignNone where there is no entry) and duals, 1-based as the
+// solver reads them, and per length of the path the last solution found,
+// by vertex, from which a child's solve starts.
+struct AssignScratch {
+  int n = 0;
+  std::vector<long long> a;
+  std::vector<long long> u, v, minv;
+  std::vector<int> p, way;  // the row of each column (0: free); the augmenting tree
+  std::vector<unsigned char> used, canEnd;
+  std::vector<int> rowV, at;  // the vertex of each row; by vertex, its row (while stamped)
+  std::vector<unsigned> atStamp;
+  unsigned stamp = 0;
+  struct Solved {
+    int comp = -1;
+    std::vector<int> rowV, colOf;  // by row: its vertex, the column it took
+    std::vector<long long> v;      // by column
+  };
+  std::vector<Solved> byLength;
+};
+
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
+  std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)
   int band = 0;  // the band of the region of the node the extension bound last built
   // The search's work, in entries looked at: each node's region and the
   // edges the extension sums scan there, and each round of the
@@ -445,6 +481,7 @@ struct PathData {
   RegionScratch region;
   ChildCaps caps;
   ArbBoundScratch arbBound;
+  AssignScratch assign;
   PathThrottles throttles;
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
@@ -471,11 +508,13 @@ void buildSteps(Graph G);
 // Marks `u` on or off the current path.
 inline void enter(PathData &d, size_t u) {
   d.marks.visited[u] = 1;
+  d.marks.length++;
   d.marks.onPath[static_cast<size_t>(d.prep.comp[u])] |= d.lists.bit[u];
 }
 
 inline void leave(PathData &d, size_t u) {
   d.marks.visited[u] = 0;
+  d.marks.length--;
   d.marks.onPath[static_cast<size_t>(d.prep.comp[u])] &= ~d.lists.bit[u];
 }
 
@@ -565,6 +604,38 @@ long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limi
 // not tried (as above, and regions of more than PathTuning::kArbLargest
 // vertices).
 long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exitBest);
+
+// ---------------------------------------------------------------------------
+// Exact assignment bound (GraphBoundAssign.cpp), for both kinds of component.
+
+// The rest of the path from its end u as an assignment: each row (u and
+// each vertex of R) takes one column (a vertex of R it steps to, worth the
+// step's gain; itself, worth 0, when left off the path; or the end, worth
+// the best step out of the component from there, or 0 where the path may
+// stop), each column taken once. Its optimum, solved exactly, bounds any
+// extension. Rows that cannot end the path (u, and vertices with a step
+// out of the component) take no end worth 0, and vertices of R that a
+// maximal path must visit cannot be left off.
+// When its gate lets it, tries the bound on the mask region `r` (path to
+// end in `endIn`) whose cheaper bounds came to `best`, above `limit`;
+// lowers `best` and, for each step of u, caps[b]. Returns true when best is
+// then at most `limit` (the node is cut).
+bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
+                         long long &best, long long *caps);
+
+// The same for a larger component: u and R are RegionScratch::region,
+// marked by the current stamp, with the steps out in exitMax. Lowers
+// ChildCaps::at of u's steps into R; returns LLONG_MAX when not tried.
+long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitBest);
+
+// The most an assignment of AssignScratch's n rows to its n columns is worth
+// (costs `a`, row-major: the worth negated, kAssignNone for no entry), or
+// kLowest when there is none; against `limit` (kNoLimit: none), stops at a
+// bound at most `limit` as soon as the duals show one. Starts from the
+// column duals in v[1 .. n] and keeps of the columns' rows proposed in
+// p[1 .. n] (0: none) those that fit. Leaves the solution in u, v and p.
+// REQUIRES: n >= 1; a of n * n entries, v and p of n + 1.
+long long solveAssignment(AssignScratch &s, long long limit);
 
 // ---------------------------------------------------------------------------
 // Value search (GraphValueSearch.cpp).
