@@ -101,7 +101,7 @@ void warmStart(AssignScratch &s, const PathData &d, int comp) {
   auto colIn = [&](int c) {  // column c of w in the current problem, 0 if none
     if (c == m - 1)
       return s.n;
-    const int i = rowOf(s, w.rowV[static_cast<size_t>(c + 1)]);
+    const int i = rowOf(s, w.rowV[static_cast<size_t>(c) + 1]);
     return i >= 1 ? i : 0;
   };
   for (int c = 0; c < m; c++) {
@@ -148,11 +148,101 @@ bool inRange(long long limit, long long exitBest) {
 
 }  // namespace
 
+namespace {
+
+// Sets each row's dual to its least cost less v, which makes any column
+// duals feasible. Returns false when some row has no entry.
+bool reduceRows(AssignScratch &s) {
+  const int n = s.n;
+  for (int i = 1; i <= n; i++) {
+    const long long *row = &cost(s, i, 1);
+    long long low = kNone;
+    for (int j = 1; j <= n; j++)
+      if (row[j - 1] != kNone)
+        low = std::min(low, row[j - 1] - s.v[static_cast<size_t>(j)]);
+    if (low == kNone)
+      return false;
+    s.u[static_cast<size_t>(i)] = low;
+  }
+  return true;
+}
+
+// Of the rows proposed in p, keeps each whose entry is tight under the
+// duals, one column a row; marks the rows kept in `used`.
+void keepTight(AssignScratch &s) {
+  std::fill(s.used.begin(), s.used.end(), 0);
+  for (int j = 1; j <= s.n; j++) {
+    const size_t sj = static_cast<size_t>(j);
+    const int i = s.p[sj];
+    if (i == 0)
+      continue;
+    const long long c = cost(s, i, j);
+    const bool fits = s.used[static_cast<size_t>(i)] == 0 && c != kNone &&
+                      c - s.u[static_cast<size_t>(i)] - s.v[sj] == 0;
+    if (fits)
+      s.used[static_cast<size_t>(i)] = 1;
+    else
+      s.p[sj] = 0;
+  }
+}
+
+// Matches `row` by a shortest augmenting path in reduced costs, moving the
+// duals so that they stay feasible and the path's entries tight. Returns
+// false when no free column can be reached from the row.
+bool augment(AssignScratch &s, int row) {
+  const int n = s.n;
+  s.p[0] = row;
+  int j0 = 0;
+  std::fill(s.minv.begin(), s.minv.end(), kNone);
+  std::fill(s.used.begin(), s.used.end(), 0);
+  do {
+    s.used[static_cast<size_t>(j0)] = 1;
+    const int i0 = s.p[static_cast<size_t>(j0)];
+    const long long *costs = &cost(s, i0, 1);
+    const long long ui = s.u[static_cast<size_t>(i0)];
+    long long delta = kNone;
+    int j1 = 0;
+    for (int j = 1; j <= n; j++) {
+      const size_t sj = static_cast<size_t>(j);
+      if (s.used[sj] != 0)
+        continue;
+      if (costs[j - 1] != kNone && costs[j - 1] - ui - s.v[sj] < s.minv[sj]) {
+        s.minv[sj] = costs[j - 1] - ui - s.v[sj];
+        s.way[sj] = j0;
+      }
+      if (s.minv[sj] < delta) {
+        delta = s.minv[sj];
+        j1 = j;
+      }
+    }
+    if (delta == kNone)
+      return false;
+    for (int j = 0; j <= n; j++) {
+      const size_t sj = static_cast<size_t>(j);
+      if (s.used[sj] != 0) {
+        s.u[static_cast<size_t>(s.p[sj])] += delta;
+        s.v[sj] -= delta;
+      } else if (s.minv[sj] != kNone) {
+        s.minv[sj] -= delta;
+      }
+    }
+    j0 = j1;
+  } while (s.p[static_cast<size_t>(j0)] != 0);
+  do {
+    const int j1 = s.way[static_cast<size_t>(j0)];
+    s.p[static_cast<size_t>(j0)] = s.p[static_cast<size_t>(j1)];
+    j0 = j1;
+  } while (j0 != 0);
+  s.v[0] = 0;
+  return true;
+}
+
+}  // namespace
+
 // Shortest augmenting paths (the Hungarian method) over feasible duals:
-// each row's u starts as the least cost less v over its entries, which makes
-// any v feasible; the proposed columns that are then tight are kept, and
-// each row left over is matched by a shortest path in reduced costs, which
-// keeps the duals feasible and raises their sum. The sum bounds the least
+// the rows' duals from any column duals (reduceRows), the proposed entries
+// that are then tight kept, and each row left over matched by a shortest
+// augmenting path, which raises the duals' sum. The sum bounds the least
 // cost throughout, so the solve stops once it shows the cut.
 long long solveAssignment(AssignScratch &s, long long limit) {
   const int n = s.n;
@@ -162,86 +252,21 @@ long long solveAssignment(AssignScratch &s, long long limit) {
   s.minv.resize(m);
   s.way.resize(m);
   s.used.resize(m);
-  for (int i = 1; i <= n; i++) {
-    long long low = kNone;
-    for (int j = 1; j <= n; j++) {
-      const long long c = cost(s, i, j);
-      if (c != kNone)
-        low = std::min(low, c - s.v[static_cast<size_t>(j)]);
-    }
-    if (low == kNone)
-      return kLowest;
-    s.u[static_cast<size_t>(i)] = low;
-  }
-  std::vector<unsigned char> &matched = s.used;  // by row, until the augmentations
-  std::fill(matched.begin(), matched.end(), 0);
-  for (int j = 1; j <= n; j++) {
-    const int i = s.p[static_cast<size_t>(j)];
-    if (i == 0)
-      continue;
-    const long long c = cost(s, i, j);
-    if (matched[static_cast<size_t>(i)] != 0 || c == kNone ||
-        c - s.u[static_cast<size_t>(i)] - s.v[static_cast<size_t>(j)] != 0)
-      s.p[static_cast<size_t>(j)] = 0;
-    else
-      matched[static_cast<size_t>(i)] = 1;
-  }
-  std::vector<int> todo;
+  if (!reduceRows(s))
+    return kLowest;
+  keepTight(s);
+  s.todo.clear();
   for (int i = 1; i <= n; i++)
-    if (matched[static_cast<size_t>(i)] == 0)
-      todo.push_back(i);
-  if (limit != kNoLimit && -dualSum(s) <= limit)
-    return -dualSum(s);
-  for (const int row : todo) {
-    s.p[0] = row;
-    int j0 = 0;
-    std::fill(s.minv.begin(), s.minv.end(), kNone);
-    std::fill(s.used.begin(), s.used.end(), 0);
-    do {
-      s.used[static_cast<size_t>(j0)] = 1;
-      const int i0 = s.p[static_cast<size_t>(j0)];
-      long long delta = kNone;
-      int j1 = 0;
-      for (int j = 1; j <= n; j++) {
-        const size_t sj = static_cast<size_t>(j);
-        if (s.used[sj] != 0)
-          continue;
-        const long long c = cost(s, i0, j);
-        if (c != kNone) {
-          const long long cur = c - s.u[static_cast<size_t>(i0)] - s.v[sj];
-          if (cur < s.minv[sj]) {
-            s.minv[sj] = cur;
-            s.way[sj] = j0;
-          }
-        }
-        if (s.minv[sj] < delta) {
-          delta = s.minv[sj];
-          j1 = j;
-        }
-      }
-      if (delta == kNone)
-        return kLowest;  // no column left that the row can reach
-      for (int j = 0; j <= n; j++) {
-        const size_t sj = static_cast<size_t>(j);
-        if (s.used[sj] != 0) {
-          s.u[static_cast<size_t>(s.p[sj])] += delta;
-          s.v[sj] -= delta;
-        } else if (s.minv[sj] != kNone) {
-          s.minv[sj] -= delta;
-        }
-      }
-      j0 = j1;
-    } while (s.p[static_cast<size_t>(j0)] != 0);
-    do {
-      const int j1 = s.way[static_cast<size_t>(j0)];
-      s.p[static_cast<size_t>(j0)] = s.p[static_cast<size_t>(j1)];
-      j0 = j1;
-    } while (j0 != 0);
-    s.v[0] = 0;
+    if (s.used[static_cast<size_t>(i)] == 0)
+      s.todo.push_back(i);
+  for (size_t k = 0;; k++) {
     if (limit != kNoLimit && -dualSum(s) <= limit)
       return -dualSum(s);
+    if (k == s.todo.size())
+      return -dualSum(s);
+    if (!augment(s, s.todo[k]))
+      return kLowest;
   }
-  return -dualSum(s);
 }
 
 bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,

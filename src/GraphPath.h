@@ -396,6 +396,7 @@ struct AssignScratch {
   std::vector<long long> u, v, minv;
   std::vector<int> p, way;  // the row of each column (0: free); the augmenting tree
   std::vector<unsigned char> used, canEnd;
+  std::vector<int> todo;      // rows left to match
   std::vector<int> rowV, at;  // the vertex of each row; by vertex, its row (while stamped)
   std::vector<unsigned> atStamp;
   unsigned stamp = 0;

@@ -25,7 +25,8 @@ long long bestByEnumeration(const std::vector<long long> &cost, int n) {
     long long sum = 0;
     bool ok = true;
     for (int i = 0; i < n && ok; i++) {
-      const long long c = cost[static_cast<size_t>(i * n + perm[static_cast<size_t>(i)])];
+      const long long c = cost[static_cast<size_t>(i) * static_cast<size_t>(n) +
+                               static_cast<size_t>(perm[static_cast<size_t>(i)])];
       ok = c != kAssignNone;
       sum -= ok ? c : 0;
     }
@@ -41,7 +42,7 @@ void fill(AssignScratch &s, std::mt19937 &rng, int n, double missing, bool warm)
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::bernoulli_distribution gone(missing);
   s.n = n;
-  s.a.assign(static_cast<size_t>(n * n), 0);
+  s.a.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
   for (long long &c : s.a)
     c = gone(rng) ? kAssignNone : pick(-20, 20);
   s.v.assign(static_cast<size_t>(n) + 1, 0);
@@ -82,7 +83,8 @@ TEST(SolveAssignment, MatchesEnumeration) {
     std::sort(rows.begin(), rows.end());
     for (int j = 1; j <= n; j++) {
       ASSERT_EQ(rows[static_cast<size_t>(j - 1)], j) << "round " << round;
-      sum -= cost[static_cast<size_t>((s.p[static_cast<size_t>(j)] - 1) * n + j - 1)];
+      sum -= cost[static_cast<size_t>(s.p[static_cast<size_t>(j)] - 1) * static_cast<size_t>(n) +
+                  static_cast<size_t>(j - 1)];
     }
     ASSERT_EQ(sum, exact) << "round " << round;
     for (long long limit : {exact - 1, exact, exact + 3, exact - 9}) {
