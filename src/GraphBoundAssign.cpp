@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -16,31 +18,40 @@ namespace graphimpl {
 namespace {
 
 using T = PathTuning;
-constexpr long long kNone = kAssignNone;  // no such entry, and no distance yet
-
-long long &cost(AssignScratch &s, int i, int j) {
-  return s.a[static_cast<size_t>(i - 1) * static_cast<size_t>(s.n) + static_cast<size_t>(j - 1)];
-}
+constexpr long long kNone = kAssignNone;  // no distance yet
 
 // The sum of the duals: a lower bound on the least cost of any assignment
 // while they are feasible (u[i] + v[j] at most every entry).
 long long dualSum(const AssignScratch &s) {
   long long sum = 0;
-  for (size_t i = 1; i <= static_cast<size_t>(s.n); i++)
+  for (size_t i = 0; i < static_cast<size_t>(s.n); i++)
     sum += s.u[i] + s.v[i];
   return sum;
 }
 
-// Sizes the scratch for n rows and columns: costs all kNone, column duals
-// 0, no column taken.
+// Starts a problem of n rows and columns, no entries yet.
 void startProblem(AssignScratch &s, int n) {
   const size_t m = static_cast<size_t>(n);
   s.n = n;
-  s.a.assign(m * m, kNone);
-  s.v.assign(m + 1, 0);
-  s.p.assign(m + 1, 0);
+  s.start.assign(1, 0);
+  s.col.clear();
+  s.cost.clear();
+  s.leftOff.assign(m, 0);
   s.canEnd.assign(m, 0);
+  s.v.assign(m, 0);
+  s.colRow.assign(m, -1);
   s.rowV.resize(m);
+}
+
+// Adds an entry to the row being filled (the last one started).
+void addEntry(AssignScratch &s, int j, long long c) {
+  s.col.push_back(j);
+  s.cost.push_back(c);
+}
+
+// Ends the row being filled.
+void endRow(AssignScratch &s) {
+  s.start.push_back(static_cast<int>(s.col.size()));
 }
 
 // Marks each row's vertex in `at`, so that a vertex's row is found by vertex.
@@ -66,24 +77,36 @@ int rowOf(const AssignScratch &s, int x) {
   return s.atStamp[sx] == s.stamp ? s.at[sx] : -1;
 }
 
-// Rows 1 .. n - 1 (the vertices of R) take their own column, worth 0, unless
-// a maximal path must visit them: when no row can end the path by a step
-// out of the component, the path stops at a row that may end it (canEnd),
-// and all of that row's successors are then on the path; so a vertex that
-// every other such row steps to is on it.
+// Rows 1 .. n - 1 (the vertices of R) may take their own column, worth 0,
+// unless a maximal path must visit them: when no row can end the path by a
+// step out of the component (an entry in the last column from a row that
+// cannot stop there), the path stops at a row that may (canEnd), and all of
+// that row's successors are then on the path; so a vertex that every other
+// such row steps to is on it.
 void allowLeftOff(AssignScratch &s) {
   const int n = s.n;
   bool leaves = false;
-  for (int i = 1; i <= n; i++) {
-    const long long c = cost(s, i, n);
-    leaves = leaves || (c != kNone && s.canEnd[static_cast<size_t>(i - 1)] == 0);
+  int enders = 0;
+  std::vector<int> &steppedTo = s.todo;  // by column: the rows that may stop and step there
+  std::vector<int> &seenBy = s.pred;     // by column: the last row counted there
+  steppedTo.assign(static_cast<size_t>(n), 0);
+  seenBy.assign(static_cast<size_t>(n), -1);
+  for (int i = 0; i < n; i++) {
+    const bool ends = s.canEnd[static_cast<size_t>(i)] != 0;
+    enders += ends ? 1 : 0;
+    for (int e = s.start[static_cast<size_t>(i)]; e < s.start[static_cast<size_t>(i) + 1]; e++) {
+      const size_t j = static_cast<size_t>(s.col[static_cast<size_t>(e)]);
+      leaves = leaves || (j + 1 == static_cast<size_t>(n) && !ends);
+      if (ends && j + 1 != static_cast<size_t>(n) && seenBy[j] != i) {
+        seenBy[j] = i;
+        steppedTo[j]++;
+      }
+    }
   }
-  for (int j = 1; j < n; j++) {
-    bool must = !leaves;
-    for (int i = 2; i <= n && must; i++)
-      must = i == j + 1 || s.canEnd[static_cast<size_t>(i - 1)] == 0 || cost(s, i, j) != kNone;
-    if (!must)
-      cost(s, j + 1, j) = 0;
+  for (int j = 0; j + 1 < n; j++) {
+    const int others = enders - (s.canEnd[static_cast<size_t>(j) + 1] != 0 ? 1 : 0);
+    const bool must = !leaves && steppedTo[static_cast<size_t>(j)] >= others;
+    s.leftOff[static_cast<size_t>(j) + 1] = must ? 0 : 1;
   }
 }
 
@@ -98,22 +121,22 @@ void warmStart(AssignScratch &s, const PathData &d, int comp) {
   if (w.comp != comp)
     return;
   const int m = static_cast<int>(w.rowV.size());
-  auto colIn = [&](int c) {  // column c of w in the current problem, 0 if none
+  auto colIn = [&](int c) {  // column c of w in the current problem, -1 if none
     if (c == m - 1)
-      return s.n;
+      return s.n - 1;
     const int i = rowOf(s, w.rowV[static_cast<size_t>(c) + 1]);
-    return i >= 1 ? i : 0;
+    return i >= 1 ? i - 1 : -1;
   };
   for (int c = 0; c < m; c++) {
     const int j = colIn(c);
-    if (j > 0)
+    if (j >= 0)
       s.v[static_cast<size_t>(j)] = w.v[static_cast<size_t>(c)];
   }
   for (int r = 0; r < m; r++) {
     const int i = rowOf(s, w.rowV[static_cast<size_t>(r)]);
     const int j = colIn(w.colOf[static_cast<size_t>(r)]);
-    if (i >= 0 && j > 0 && s.p[static_cast<size_t>(j)] == 0)
-      s.p[static_cast<size_t>(j)] = i + 1;
+    if (i >= 0 && j >= 0 && s.colRow[static_cast<size_t>(j)] < 0)
+      s.colRow[static_cast<size_t>(j)] = i;
   }
 }
 
@@ -126,17 +149,15 @@ void keepSolved(AssignScratch &s, const PathData &d, int comp) {
   const size_t n = static_cast<size_t>(s.n);
   w.comp = comp;
   w.rowV.assign(s.rowV.begin(), s.rowV.begin() + static_cast<long>(n));
-  w.colOf.assign(n, 0);
-  w.v.assign(s.v.begin() + 1, s.v.begin() + 1 + static_cast<long>(n));
-  for (size_t j = 1; j <= n; j++)
-    w.colOf[static_cast<size_t>(s.p[j] - 1)] = static_cast<int>(j - 1);
+  w.colOf.assign(s.rowCol.begin(), s.rowCol.begin() + static_cast<long>(n));
+  w.v.assign(s.v.begin(), s.v.begin() + static_cast<long>(n));
 }
 
-// The bound for u's step to the vertex of row i: any assignment in which u
-// takes that column is worth at most what the duals cover less u's and the
-// column's reduced worth, and the step's own gain is not the child's to add.
+// The bound for u's step to column j: any assignment in which u takes it is
+// worth at most what the duals cover less u's dual and the column's, and the
+// step's own gain is not the child's to add.
 long long childCap(const AssignScratch &s, long long bound, int j) {
-  return bound + s.u[1] + s.v[static_cast<size_t>(j)];
+  return bound + s.u[0] + s.v[static_cast<size_t>(j)];
 }
 
 // Whether the bound applies against `limit` with steps out worth at most
@@ -146,20 +167,24 @@ bool inRange(long long limit, long long exitBest) {
   return limit != kNoLimit && std::abs(limit) < T::kArbRange && exitBest < T::kArbRange;
 }
 
-}  // namespace
-
-namespace {
+// Calls f(column, cost) for each entry of row i, its own column included
+// where it may take it.
+template <class F>
+void forEntries(const AssignScratch &s, int i, F f) {
+  const size_t si = static_cast<size_t>(i);
+  for (int e = s.start[si]; e < s.start[si + 1]; e++)
+    f(s.col[static_cast<size_t>(e)], s.cost[static_cast<size_t>(e)]);
+  if (s.leftOff[si] != 0)
+    f(i - 1, 0LL);
+}
 
 // Sets each row's dual to its least cost less v, which makes any column
 // duals feasible. Returns false when some row has no entry.
 bool reduceRows(AssignScratch &s) {
-  const int n = s.n;
-  for (int i = 1; i <= n; i++) {
-    const long long *row = &cost(s, i, 1);
+  for (int i = 0; i < s.n; i++) {
     long long low = kNone;
-    for (int j = 1; j <= n; j++)
-      if (row[j - 1] != kNone)
-        low = std::min(low, row[j - 1] - s.v[static_cast<size_t>(j)]);
+    forEntries(s, i,
+               [&](int j, long long c) { low = std::min(low, c - s.v[static_cast<size_t>(j)]); });
     if (low == kNone)
       return false;
     s.u[static_cast<size_t>(i)] = low;
@@ -167,73 +192,89 @@ bool reduceRows(AssignScratch &s) {
   return true;
 }
 
-// Of the rows proposed in p, keeps each whose entry is tight under the
-// duals, one column a row; marks the rows kept in `used`.
+// Of the rows proposed in colRow, keeps each whose entry is tight under the
+// duals, one column a row.
 void keepTight(AssignScratch &s) {
-  std::fill(s.used.begin(), s.used.end(), 0);
-  for (int j = 1; j <= s.n; j++) {
+  std::fill(s.rowCol.begin(), s.rowCol.end(), -1);
+  for (int j = 0; j < s.n; j++) {
     const size_t sj = static_cast<size_t>(j);
-    const int i = s.p[sj];
-    if (i == 0)
+    const int i = s.colRow[sj];
+    if (i < 0)
       continue;
-    const long long c = cost(s, i, j);
-    const bool fits = s.used[static_cast<size_t>(i)] == 0 && c != kNone &&
-                      c - s.u[static_cast<size_t>(i)] - s.v[sj] == 0;
-    if (fits)
-      s.used[static_cast<size_t>(i)] = 1;
+    bool tight = false;
+    forEntries(s, i, [&](int c, long long w) {
+      tight = tight || (c == j && w - s.u[static_cast<size_t>(i)] - s.v[sj] == 0);
+    });
+    if (tight && s.rowCol[static_cast<size_t>(i)] < 0)
+      s.rowCol[static_cast<size_t>(i)] = j;
     else
-      s.p[sj] = 0;
+      s.colRow[sj] = -1;
   }
 }
 
-// Matches `row` by a shortest augmenting path in reduced costs, moving the
-// duals so that they stay feasible and the path's entries tight. Returns
-// false when no free column can be reached from the row.
+// Matches `row` by a shortest augmenting path in reduced costs (Dijkstra
+// over the columns, each matched column leading on through its row), then
+// moves the duals of the columns settled before the free one reached, and
+// of their rows, so that they stay feasible and the path's entries tight;
+// their sum rises by the path's length. Returns false when no free column
+// can be reached from the row.
 bool augment(AssignScratch &s, int row) {
-  const int n = s.n;
-  s.p[0] = row;
-  int j0 = 0;
-  std::fill(s.minv.begin(), s.minv.end(), kNone);
-  std::fill(s.used.begin(), s.used.end(), 0);
-  do {
-    s.used[static_cast<size_t>(j0)] = 1;
-    const int i0 = s.p[static_cast<size_t>(j0)];
-    const long long *costs = &cost(s, i0, 1);
-    const long long ui = s.u[static_cast<size_t>(i0)];
-    long long delta = kNone;
-    int j1 = 0;
-    for (int j = 1; j <= n; j++) {
+  const size_t n = static_cast<size_t>(s.n);
+  std::fill(s.dist.begin(), s.dist.begin() + static_cast<long>(n), kNone);
+  std::fill(s.done.begin(), s.done.begin() + static_cast<long>(n), 0);
+  s.heap.clear();
+  s.scanned.clear();
+  const auto later = std::greater<std::pair<long long, int>>();
+  auto relax = [&](int i, long long base) {
+    const long long ui = s.u[static_cast<size_t>(i)];
+    forEntries(s, i, [&](int j, long long c) {
       const size_t sj = static_cast<size_t>(j);
-      if (s.used[sj] != 0)
-        continue;
-      if (costs[j - 1] != kNone && costs[j - 1] - ui - s.v[sj] < s.minv[sj]) {
-        s.minv[sj] = costs[j - 1] - ui - s.v[sj];
-        s.way[sj] = j0;
+      const long long dj = base + c - ui - s.v[sj];
+      if (s.done[sj] == 0 && dj < s.dist[sj]) {
+        s.dist[sj] = dj;
+        s.pred[sj] = i;
+        s.heap.emplace_back(dj, j);
+        std::push_heap(s.heap.begin(), s.heap.end(), later);
       }
-      if (s.minv[sj] < delta) {
-        delta = s.minv[sj];
-        j1 = j;
-      }
-    }
-    if (delta == kNone)
+    });
+  };
+  relax(row, 0);
+  int free = -1;
+  long long reach = 0;
+  while (free < 0) {
+    if (s.heap.empty())
       return false;
-    for (int j = 0; j <= n; j++) {
-      const size_t sj = static_cast<size_t>(j);
-      if (s.used[sj] != 0) {
-        s.u[static_cast<size_t>(s.p[sj])] += delta;
-        s.v[sj] -= delta;
-      } else if (s.minv[sj] != kNone) {
-        s.minv[sj] -= delta;
-      }
+    std::pop_heap(s.heap.begin(), s.heap.end(), later);
+    const auto [dj, j] = s.heap.back();
+    s.heap.pop_back();
+    const size_t sj = static_cast<size_t>(j);
+    if (s.done[sj] != 0 || dj != s.dist[sj])
+      continue;
+    s.done[sj] = 1;
+    if (s.colRow[sj] < 0) {
+      free = j;
+      reach = dj;
+    } else {
+      s.scanned.push_back(j);
+      relax(s.colRow[sj], dj);
     }
-    j0 = j1;
-  } while (s.p[static_cast<size_t>(j0)] != 0);
-  do {
-    const int j1 = s.way[static_cast<size_t>(j0)];
-    s.p[static_cast<size_t>(j0)] = s.p[static_cast<size_t>(j1)];
-    j0 = j1;
-  } while (j0 != 0);
-  s.v[0] = 0;
+  }
+  for (const int j : s.scanned) {
+    const size_t sj = static_cast<size_t>(j);
+    const long long shift = reach - s.dist[sj];
+    s.v[sj] -= shift;
+    s.u[static_cast<size_t>(s.colRow[sj])] += shift;
+  }
+  s.u[static_cast<size_t>(row)] += reach;
+  for (int j = free;;) {
+    const int i = s.pred[static_cast<size_t>(j)];
+    const int next = s.rowCol[static_cast<size_t>(i)];
+    s.colRow[static_cast<size_t>(j)] = i;
+    s.rowCol[static_cast<size_t>(i)] = j;
+    if (i == row)
+      break;
+    j = next;
+  }
   return true;
 }
 
@@ -245,19 +286,19 @@ bool augment(AssignScratch &s, int row) {
 // augmenting path, which raises the duals' sum. The sum bounds the least
 // cost throughout, so the solve stops once it shows the cut.
 long long solveAssignment(AssignScratch &s, long long limit) {
-  const int n = s.n;
-  assert(n >= 1);
-  const size_t m = static_cast<size_t>(n) + 1;
-  s.u.resize(m);
-  s.minv.resize(m);
-  s.way.resize(m);
-  s.used.resize(m);
+  assert(s.n >= 1);
+  const size_t n = static_cast<size_t>(s.n);
+  s.u.resize(n);
+  s.rowCol.resize(n);
+  s.dist.resize(n);
+  s.pred.resize(n);
+  s.done.resize(n);
   if (!reduceRows(s))
     return kLowest;
   keepTight(s);
   s.todo.clear();
-  for (int i = 1; i <= n; i++)
-    if (s.used[static_cast<size_t>(i)] == 0)
+  for (int i = 0; i < s.n; i++)
+    if (s.rowCol[static_cast<size_t>(i)] < 0)
       s.todo.push_back(i);
   for (size_t k = 0;; k++) {
     if (limit != kNoLimit && -dualSum(s) <= limit)
@@ -281,44 +322,43 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
   const int *mem = d.prep.members.data() + r.base;
   const int n = std::popcount(r.region);
   startProblem(s, n);
-  int row[kMaskMax];  // by bit, 1-based
-  row[r.uBit] = 1;
-  s.rowV[0] = mem[r.uBit];
-  int next = 2;
+  int row[kMaskMax];    // by bit
+  int order[kMaskMax];  // by row: the bit
+  row[r.uBit] = 0;
+  order[0] = r.uBit;
+  int next = 1;
   for (uint64_t bits = r.reach; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
     row[b] = next;
-    s.rowV[static_cast<size_t>(next - 1)] = mem[b];
-    next++;
+    order[next++] = b;
   }
-  for (uint64_t bits = r.region; bits != 0; bits &= bits - 1) {
-    const int b = std::countr_zero(bits);
-    const int i = row[b];
+  for (int i = 0; i < n; i++) {
+    const int b = order[i];
     const size_t x = static_cast<size_t>(mem[b]);
+    s.rowV[static_cast<size_t>(i)] = mem[b];
     for (int k = sl.stepStart[x]; k < sl.stepStart[x + 1]; k++) {
       const int tb = sl.stepBit[static_cast<size_t>(k)];
-      if ((r.reach >> tb & 1) != 0) {
-        long long &c = cost(s, i, row[tb] - 1);
-        c = std::min(c, -sl.stepGain[static_cast<size_t>(k)]);
-      }
+      if ((r.reach >> tb & 1) != 0)
+        addEntry(s, row[tb] - 1, -sl.stepGain[static_cast<size_t>(k)]);
     }
     // The end: a step out of the component from a vertex that has one (none
     // when the path must end in endIn); otherwise a stop, not at u, whose
     // steps all enter R, and only where endIn lets the path end.
     if (sl.exitStart[x + 1] > sl.exitStart[x]) {
       if (endIn == ~uint64_t{0} && r.exitAt[b] != kNoExit)
-        cost(s, i, n) = -r.exitAt[b];
-    } else if (i != 1 && (endIn >> b & 1) != 0) {
-      cost(s, i, n) = 0;
-      s.canEnd[static_cast<size_t>(i - 1)] = 1;
+        addEntry(s, n - 1, -r.exitAt[b]);
+    } else if (i != 0 && (endIn >> b & 1) != 0) {
+      addEntry(s, n - 1, 0);
+      s.canEnd[static_cast<size_t>(i)] = 1;
     }
+    endRow(s);
   }
   allowLeftOff(s);
   stampRows(s, d.prep.comp.size());
   const int comp = d.prep.comp[static_cast<size_t>(mem[r.uBit])];
   warmStart(s, d, comp);
   const long long bound = solveAssignment(s, limit);
-  d.throttles.work += static_cast<double>(n) * n;
+  d.throttles.work += static_cast<double>(s.col.size() + static_cast<size_t>(n));
   best = std::min(best, bound);
   if (best <= limit) {
     gate.cut();
@@ -347,29 +387,28 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
   startProblem(s, n);
   std::copy(r.region.begin(), r.region.end(), s.rowV.begin());
   stampRows(s, static_cast<size_t>(G->V));
-  for (int i = 1; i <= n; i++) {
-    const size_t x = static_cast<size_t>(s.rowV[static_cast<size_t>(i - 1)]);
+  for (int i = 0; i < n; i++) {
+    const size_t x = static_cast<size_t>(s.rowV[static_cast<size_t>(i)]);
     for (int k = sl.stepStart[x]; k < sl.stepStart[x + 1]; k++) {
       const int t = sl.stepTo[static_cast<size_t>(k)];
       const int it = t == u ? -1 : rowOf(s, t);
-      if (it >= 1) {
-        long long &c = cost(s, i, it);
-        c = std::min(c, -sl.stepGain[static_cast<size_t>(k)]);
-      }
+      if (it >= 1)
+        addEntry(s, it - 1, -sl.stepGain[static_cast<size_t>(k)]);
     }
     if (sl.exitStart[x + 1] > sl.exitStart[x]) {
       if (r.exitMax[x] != kNoExit)
-        cost(s, i, n) = -r.exitMax[x];
-    } else if (i != 1) {
-      cost(s, i, n) = 0;
-      s.canEnd[static_cast<size_t>(i - 1)] = 1;
+        addEntry(s, n - 1, -r.exitMax[x]);
+    } else if (i != 0) {
+      addEntry(s, n - 1, 0);
+      s.canEnd[static_cast<size_t>(i)] = 1;
     }
+    endRow(s);
   }
   allowLeftOff(s);
   const int comp = d.prep.comp[static_cast<size_t>(u)];
   warmStart(s, d, comp);
   const long long bound = solveAssignment(s, limit);
-  d.throttles.work += static_cast<double>(n) * n;
+  d.throttles.work += static_cast<double>(s.col.size() + size);
   if (bound <= limit) {
     gate.cut();
     return bound;
@@ -381,7 +420,7 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
     const int it = rowOf(s, t);
     if (it >= 1) {
       long long &cap = d.caps.at[static_cast<size_t>(t)];
-      cap = std::min(cap, childCap(s, bound, it));
+      cap = std::min(cap, childCap(s, bound, it - 1));
     }
   }
   return bound;

@@ -34,6 +34,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Graph.h"
@@ -384,19 +385,25 @@ struct ArbBoundScratch {
   std::vector<int> out, in, node, slot;
 };
 
-// Of the exact assignment bound: the current problem (rows: the path's end,
-// then R; column c stands for the vertex of row c + 1, the last column for
-// the path's end, or its step out of the component), its costs (worth
-// negated, kAssignNone where there is no entry) and duals, 1-based as the
-// solver reads them, and per length of the path the last solution found,
-// by vertex, from which a child's solve starts.
+// Of the exact assignment bound: the current problem, rows and columns
+// 0 .. n - 1 (rows: the path's end, then R; column c stands for the vertex
+// of row c + 1, the last column for the path's end, or its step out of the
+// component). Row i's entries are [start[i], start[i + 1]) of col and cost
+// (the worth negated), and, where leftOff[i], its own column at cost 0.
+// Then the duals and the matching, the shortest-path scratch, and per
+// length of the path the last solution found, by vertex, from which a
+// child's solve starts.
 struct AssignScratch {
   int n = 0;
-  std::vector<long long> a;
-  std::vector<long long> u, v, minv;
-  std::vector<int> p, way;  // the row of each column (0: free); the augmenting tree
-  std::vector<unsigned char> used, canEnd;
-  std::vector<int> todo;      // rows left to match
+  std::vector<int> start, col;
+  std::vector<long long> cost;
+  std::vector<unsigned char> leftOff, canEnd;
+  std::vector<long long> u, v;
+  std::vector<int> colRow, rowCol;  // the row of each column, the column of each row (-1: none)
+  std::vector<long long> dist;
+  std::vector<int> pred, scanned, todo;
+  std::vector<unsigned char> done;
+  std::vector<std::pair<long long, int>> heap;
   std::vector<int> rowV, at;  // the vertex of each row; by vertex, its row (while stamped)
   std::vector<unsigned> atStamp;
   unsigned stamp = 0;
@@ -629,13 +636,12 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
 // ChildCaps::at of u's steps into R; returns LLONG_MAX when not tried.
 long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitBest);
 
-// The most an assignment of AssignScratch's n rows to its n columns is worth
-// (costs `a`, row-major: the worth negated, kAssignNone for no entry), or
-// kLowest when there is none; against `limit` (kNoLimit: none), stops at a
-// bound at most `limit` as soon as the duals show one. Starts from the
-// column duals in v[1 .. n] and keeps of the columns' rows proposed in
-// p[1 .. n] (0: none) those that fit. Leaves the solution in u, v and p.
-// REQUIRES: n >= 1; a of n * n entries, v and p of n + 1.
+// The most an assignment of AssignScratch's n rows to its n columns is
+// worth, or kLowest when there is none; against `limit` (kNoLimit: none),
+// stops at a bound at most `limit` as soon as the duals show one. Starts
+// from the column duals in v and keeps of the rows proposed in colRow (-1:
+// none) those that fit. Leaves the solution in u, v, colRow and rowCol.
+// REQUIRES: n >= 1; start, col, cost and leftOff filled; v and colRow of n.
 long long solveAssignment(AssignScratch &s, long long limit);
 
 // ---------------------------------------------------------------------------

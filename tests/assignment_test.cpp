@@ -15,6 +15,22 @@ namespace {
 using graphimpl::AssignScratch;
 using graphimpl::kAssignNone;
 
+// The dense costs of AssignScratch's problem (n x n, row-major, kAssignNone:
+// no entry), the cheapest entry where a row has several to one column.
+std::vector<long long> denseCosts(const AssignScratch &s) {
+  const size_t n = static_cast<size_t>(s.n);
+  std::vector<long long> cost(n * n, kAssignNone);
+  for (size_t i = 0; i < n; i++) {
+    for (int e = s.start[i]; e < s.start[i + 1]; e++) {
+      long long &c = cost[i * n + static_cast<size_t>(s.col[static_cast<size_t>(e)])];
+      c = std::min(c, s.cost[static_cast<size_t>(e)]);
+    }
+    if (s.leftOff[i] != 0)
+      cost[i * n + i - 1] = std::min(cost[i * n + i - 1], 0LL);
+  }
+  return cost;
+}
+
 // The most any assignment of `cost` (n x n, row-major, kAssignNone: no
 // entry) is worth, the worth being the cost negated; LLONG_MIN if none.
 long long bestByEnumeration(const std::vector<long long> &cost, int n) {
@@ -36,22 +52,39 @@ long long bestByEnumeration(const std::vector<long long> &cost, int n) {
   return best;
 }
 
-// A problem of n rows: costs from [-20, 20], each entry missing with the
-// given chance; column duals and proposed rows at random when `warm`.
+// A problem of n rows: each entry present with chance 1 - `missing` at a
+// cost from [-20, 20], sometimes twice, in random order; rows 1 .. n - 1
+// left off at random; column duals and proposed rows at random when `warm`.
 void fill(AssignScratch &s, std::mt19937 &rng, int n, double missing, bool warm) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::bernoulli_distribution gone(missing);
+  const size_t m = static_cast<size_t>(n);
   s.n = n;
-  s.a.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
-  for (long long &c : s.a)
-    c = gone(rng) ? kAssignNone : pick(-20, 20);
-  s.v.assign(static_cast<size_t>(n) + 1, 0);
-  s.p.assign(static_cast<size_t>(n) + 1, 0);
+  s.start.assign(1, 0);
+  s.col.clear();
+  s.cost.clear();
+  s.leftOff.assign(m, 0);
+  for (size_t i = 0; i < m; i++) {
+    std::vector<int> cols;
+    for (int j = 0; j < n; j++)
+      if (!gone(rng))
+        cols.insert(cols.begin() + pick(0, static_cast<int>(cols.size())), j);
+    if (!cols.empty() && pick(0, 3) == 0)
+      cols.push_back(cols[static_cast<size_t>(pick(0, static_cast<int>(cols.size()) - 1))]);
+    for (int j : cols) {
+      s.col.push_back(j);
+      s.cost.push_back(pick(-20, 20));
+    }
+    s.start.push_back(static_cast<int>(s.col.size()));
+    s.leftOff[i] = i > 0 && pick(0, 2) == 0 ? 1 : 0;
+  }
+  s.v.assign(m, 0);
+  s.colRow.assign(m, -1);
   if (!warm)
     return;
-  for (int j = 1; j <= n; j++) {
-    s.v[static_cast<size_t>(j)] = pick(-40, 40);
-    s.p[static_cast<size_t>(j)] = pick(0, n);  // repeats and misfits included
+  for (size_t j = 0; j < m; j++) {
+    s.v[j] = pick(-40, 40);
+    s.colRow[j] = pick(-1, n - 1);  // repeats and misfits included
   }
 }
 
@@ -68,29 +101,26 @@ TEST(SolveAssignment, MatchesEnumeration) {
     const double missing = (round / 7 % 4) * 0.2;
     const bool warm = round % 2 == 1;
     fill(s, rng, n, missing, warm);
-    const std::vector<long long> cost = s.a;
-    const std::vector<long long> v = s.v;
-    const std::vector<int> p = s.p;
+    const AssignScratch given = s;
+    const std::vector<long long> cost = denseCosts(s);
     const long long exact = bestByEnumeration(cost, n);
     ASSERT_EQ(graphimpl::solveAssignment(s, graphimpl::kNoLimit),
               exact == LLONG_MIN ? graphimpl::kLowest : exact)
         << "round " << round;
     if (exact == LLONG_MIN)
       continue;
-    // The solution left behind: every column taken once, at the value found.
+    // The solution left behind: every column taken once, by the row that
+    // takes it, at the value found.
     long long sum = 0;
-    std::vector<int> rows(s.p.begin() + 1, s.p.end());
-    std::sort(rows.begin(), rows.end());
-    for (int j = 1; j <= n; j++) {
-      ASSERT_EQ(rows[static_cast<size_t>(j - 1)], j) << "round " << round;
-      sum -= cost[static_cast<size_t>(s.p[static_cast<size_t>(j)] - 1) * static_cast<size_t>(n) +
-                  static_cast<size_t>(j - 1)];
+    for (int j = 0; j < n; j++) {
+      const int i = s.colRow[static_cast<size_t>(j)];
+      ASSERT_GE(i, 0) << "round " << round;
+      ASSERT_EQ(s.rowCol[static_cast<size_t>(i)], j) << "round " << round;
+      sum -= cost[static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(j)];
     }
     ASSERT_EQ(sum, exact) << "round " << round;
     for (long long limit : {exact - 1, exact, exact + 3, exact - 9}) {
-      s.a = cost;
-      s.v = v;
-      s.p = p;
+      s = given;
       const long long got = graphimpl::solveAssignment(s, limit);
       ASSERT_GE(got, exact) << "round " << round << ", limit " << limit;
       ASSERT_EQ(got <= limit, exact <= limit) << "round " << round << ", limit " << limit;
