@@ -224,7 +224,7 @@ bool augment(AssignScratch &s, int row) {
   std::fill(s.done.begin(), s.done.begin() + static_cast<long>(n), 0);
   s.heap.clear();
   s.scanned.clear();
-  const auto later = std::greater<std::pair<long long, int>>();
+  const auto later = std::greater<>();
   auto relax = [&](int i, long long base) {
     const long long ui = s.u[static_cast<size_t>(i)];
     forEntries(s, i, [&](int j, long long c) {
