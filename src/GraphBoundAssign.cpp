@@ -79,25 +79,27 @@ int rowOf(const AssignScratch &s, int x) {
 
 // Rows 1 .. n - 1 (the vertices of R) may take their own column, worth 0,
 // unless a maximal path must visit them: when no row can end the path by a
-// step out of the component (an entry in the last column from a row that
-// cannot stop there), the path stops at a row that may (canEnd), and all of
-// that row's successors are then on the path; so a vertex that every other
-// such row steps to is on it.
-void allowLeftOff(AssignScratch &s) {
+// step out of the component (`leaves` false), the path stops at a row that
+// may (canEnd), and all of that row's successors are then on the path; so
+// a vertex that every other such row steps to is on it.
+void allowLeftOff(AssignScratch &s, bool leaves) {
   const int n = s.n;
-  bool leaves = false;
+  if (leaves) {
+    std::fill(s.leftOff.begin() + 1, s.leftOff.end(), 1);
+    return;
+  }
   int enders = 0;
   std::vector<int> &steppedTo = s.todo;  // by column: the rows that may stop and step there
   std::vector<int> &seenBy = s.pred;     // by column: the last row counted there
   steppedTo.assign(static_cast<size_t>(n), 0);
   seenBy.assign(static_cast<size_t>(n), -1);
   for (int i = 0; i < n; i++) {
-    const bool ends = s.canEnd[static_cast<size_t>(i)] != 0;
-    enders += ends ? 1 : 0;
+    if (s.canEnd[static_cast<size_t>(i)] == 0)
+      continue;
+    enders++;
     for (int e = s.start[static_cast<size_t>(i)]; e < s.start[static_cast<size_t>(i) + 1]; e++) {
       const size_t j = static_cast<size_t>(s.col[static_cast<size_t>(e)]);
-      leaves = leaves || (j + 1 == static_cast<size_t>(n) && !ends);
-      if (ends && j + 1 != static_cast<size_t>(n) && seenBy[j] != i) {
+      if (j + 1 != static_cast<size_t>(n) && seenBy[j] != i) {
         seenBy[j] = i;
         steppedTo[j]++;
       }
@@ -105,8 +107,7 @@ void allowLeftOff(AssignScratch &s) {
   }
   for (int j = 0; j + 1 < n; j++) {
     const int others = enders - (s.canEnd[static_cast<size_t>(j) + 1] != 0 ? 1 : 0);
-    const bool must = !leaves && steppedTo[static_cast<size_t>(j)] >= others;
-    s.leftOff[static_cast<size_t>(j) + 1] = must ? 0 : 1;
+    s.leftOff[static_cast<size_t>(j) + 1] = steppedTo[static_cast<size_t>(j)] >= others ? 0 : 1;
   }
 }
 
@@ -332,6 +333,7 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
     row[b] = next;
     order[next++] = b;
   }
+  bool leaves = false;  // some row ends the path by a step out of the component
   for (int i = 0; i < n; i++) {
     const int b = order[i];
     const size_t x = static_cast<size_t>(mem[b]);
@@ -345,15 +347,17 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
     // when the path must end in endIn); otherwise a stop, not at u, whose
     // steps all enter R, and only where endIn lets the path end.
     if (sl.exitStart[x + 1] > sl.exitStart[x]) {
-      if (endIn == ~uint64_t{0} && r.exitAt[b] != kNoExit)
+      if (endIn == ~uint64_t{0} && r.exitAt[b] != kNoExit) {
         addEntry(s, n - 1, -r.exitAt[b]);
+        leaves = true;
+      }
     } else if (i != 0 && (endIn >> b & 1) != 0) {
       addEntry(s, n - 1, 0);
       s.canEnd[static_cast<size_t>(i)] = 1;
     }
     endRow(s);
   }
-  allowLeftOff(s);
+  allowLeftOff(s, leaves);
   stampRows(s, d.prep.comp.size());
   const int comp = d.prep.comp[static_cast<size_t>(mem[r.uBit])];
   warmStart(s, d, comp);
@@ -387,6 +391,7 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
   startProblem(s, n);
   std::copy(r.region.begin(), r.region.end(), s.rowV.begin());
   stampRows(s, static_cast<size_t>(G->V));
+  bool leaves = false;
   for (int i = 0; i < n; i++) {
     const size_t x = static_cast<size_t>(s.rowV[static_cast<size_t>(i)]);
     for (int k = sl.stepStart[x]; k < sl.stepStart[x + 1]; k++) {
@@ -396,15 +401,17 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
         addEntry(s, it - 1, -sl.stepGain[static_cast<size_t>(k)]);
     }
     if (sl.exitStart[x + 1] > sl.exitStart[x]) {
-      if (r.exitMax[x] != kNoExit)
+      if (r.exitMax[x] != kNoExit) {
         addEntry(s, n - 1, -r.exitMax[x]);
+        leaves = true;
+      }
     } else if (i != 0) {
       addEntry(s, n - 1, 0);
       s.canEnd[static_cast<size_t>(i)] = 1;
     }
     endRow(s);
   }
-  allowLeftOff(s);
+  allowLeftOff(s, leaves);
   const int comp = d.prep.comp[static_cast<size_t>(u)];
   warmStart(s, d, comp);
   const long long bound = solveAssignment(s, limit);
