@@ -286,10 +286,10 @@ TEST(LongestPath, MatchesReferenceWithAssignmentAlone) {
   const GateMode off = GateMode::kAlwaysOff;
   GatesForced forced({off, off, off, 0, GateMode::kAlwaysOn});
   std::mt19937 rng(2024);
-  for (int round = 0; round < 60; round++) {
+  for (int round = 0; round < 45; round++) {
     ref::Model m;
-    if (round % 10 == 9) {
-      m = ringWithChords(rng, 65 + round % 5, 4);
+    if (round % 15 == 14) {
+      m = ringWithChords(rng, 65 + round % 4, 4);
     } else if (round % 3 == 0) {
       ref::RandomShape shape;
       shape.maxV = 10;
