@@ -147,9 +147,13 @@ struct PathTuning {
   static constexpr long long kArbCap = kArbRange * kArbScale;  // largest price and price step
 
   // Exact assignment bound: tried, by band of region size (arbBand), while
-  // one try in kAssignGate.rate cuts; on regions of at most kAssignLargest
-  // vertices (its matrix is dense: a cold solve is cubic in the region).
-  // Weights or limits beyond kArbRange are left to the other bounds.
+  // one try in kAssignGate.rate cuts. Always on, sparse (path_gen) 110
+  // seeds 1-3 took 1.74, 1.09 and 0.18 s, under this gate 1.63, 0.91 and
+  // 0.15 s; rates 4 and 2 were mixed (bigrid 56 2.4 s at 8, 1.4 s at 4;
+  // hamchords 264 1.0 s at 8, 1.2 s at 4; sparse 110 seed 2 0.8 s at 8,
+  // 1.5 s at 2). Regions of at most kAssignLargest vertices: a cold solve
+  // is cubic in the region (no size measured). Weights or limits beyond
+  // kArbRange are left to the other bounds.
   static constexpr GateRule kAssignGate{64, 8, 16, false};
   static constexpr size_t kAssignLargest = 256;
 };
