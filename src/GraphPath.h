@@ -163,10 +163,10 @@ struct GateModes {
   GateMode cover = GateMode::kMeasured;
   GateMode pieces = GateMode::kMeasured;
   GateMode arborescence = GateMode::kMeasured;
+  GateMode assignment = GateMode::kMeasured;
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
-  GateMode assignment = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 
@@ -430,6 +430,7 @@ struct PathThrottles {
   // edges the extension sums scan there, and each round of the
   // arborescence bound's steps and contraction levels (nodes and edges).
   double work = 0;
+  long long nodes = 0;          // the searches' nodes opened, for the benchmarks
   bool canMeasure = false;      // the value search opens the node: a cut of it may be measured
   double measure = 0;           // the node is a cut to measure, with this budget (0: not)
   size_t measuring = SIZE_MAX;  // the value search's frame of the cut measured, if any

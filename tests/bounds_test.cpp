@@ -50,8 +50,8 @@ long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
 // over the sums, all of them, and the sums alone.
 std::vector<GateModes> gateSettings() {
   const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff;
-  return {{on, off, off, 0, off}, {off, on, off, 0, off}, {off, off, on, 0, off},
-          {off, off, off, 0, on}, {on, on, on, 0, on},    {off, off, off, 0, off}};
+  return {{on, off, off, off, 0}, {off, on, off, off, 0}, {off, off, on, off, 0},
+          {off, off, off, on, 0}, {on, on, on, on, 0},    {off, off, off, off, 0}};
 }
 
 // For random partial paths inside one component of `m` (a start, then steps
@@ -202,7 +202,7 @@ void expectSameAsLiteral(const ref::Model &m) {
 TEST(LongestPath, MatchesReferenceWithGatesForced) {
   const GateMode modes[] = {GateMode::kAlwaysOn, GateMode::kAlwaysOff};
   for (GateMode mode : modes) {
-    GatesForced forced({mode, mode, mode, 0, mode});
+    GatesForced forced({mode, mode, mode, mode, 0});
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 11 : 12);
     for (int round = 0; round < 240; round++) {
       ref::Model m;
@@ -284,7 +284,7 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
 // vertex off), the benchmark families, and rings beyond the bit masks.
 TEST(LongestPath, MatchesReferenceWithAssignmentAlone) {
   const GateMode off = GateMode::kAlwaysOff;
-  GatesForced forced({off, off, off, 0, GateMode::kAlwaysOn});
+  GatesForced forced({off, off, off, GateMode::kAlwaysOn, 0});
   std::mt19937 rng(2024);
   for (int round = 0; round < 45; round++) {
     ref::Model m;
