@@ -112,14 +112,14 @@ void allowLeftOff(AssignScratch &s, bool leaves) {
 }
 
 // The child's solve starts from the last solution at the parent's length,
-// when it was found in the same component: its column duals, and each row's
-// column, which the solve keeps where it still fits.
+// when it was found there and in the same component: its column duals, and
+// each row's column, which the solve keeps where it still fits.
 void warmStart(AssignScratch &s, const PathData &d, int comp) {
   const size_t len = d.marks.length;
-  if (len < 2 || s.byLength.size() < len)
+  if (len < 2 || s.byLength.size() < std::min(len - 1, T::kAssignKept))
     return;
-  const AssignScratch::Solved &w = s.byLength[len - 2];
-  if (w.comp != comp)
+  const AssignScratch::Solved &w = s.byLength[(len - 2) % T::kAssignKept];
+  if (w.comp != comp || w.length != len - 1)
     return;
   const int m = static_cast<int>(w.rowV.size());
   auto colIn = [&](int c) {  // column c of w in the current problem, -1 if none
@@ -144,11 +144,12 @@ void warmStart(AssignScratch &s, const PathData &d, int comp) {
 // Keeps the solution at the current length, for the children.
 void keepSolved(AssignScratch &s, const PathData &d, int comp) {
   const size_t len = d.marks.length;
-  if (s.byLength.size() < len)
-    s.byLength.resize(len);
-  AssignScratch::Solved &w = s.byLength[len - 1];
+  if (s.byLength.size() < std::min(len, T::kAssignKept))
+    s.byLength.resize(std::min(len, T::kAssignKept));
+  AssignScratch::Solved &w = s.byLength[(len - 1) % T::kAssignKept];
   const size_t n = static_cast<size_t>(s.n);
   w.comp = comp;
+  w.length = len;
   w.rowV.assign(s.rowV.begin(), s.rowV.begin() + static_cast<long>(n));
   w.colOf.assign(s.rowCol.begin(), s.rowCol.begin() + static_cast<long>(n));
   w.v.assign(s.v.begin(), s.v.begin() + static_cast<long>(n));

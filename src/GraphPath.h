@@ -156,6 +156,10 @@ struct PathTuning {
   // kArbRange are left to the other bounds.
   static constexpr GateRule kAssignGate{64, 8, 16, false};
   static constexpr size_t kAssignLargest = 256;
+  // Solutions kept for the children, one per path length modulo this: at
+  // most kAssignKept * kAssignLargest entries of each kind, whatever the
+  // path's length (a record overwritten leaves a child a cold solve).
+  static constexpr size_t kAssignKept = 1024;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -395,8 +399,8 @@ struct ArbBoundScratch {
 // component). Row i's entries are [start[i], start[i + 1]) of col and cost
 // (the worth negated), and, where leftOff[i], its own column at cost 0.
 // Then the duals and the matching, the shortest-path scratch, and per
-// length of the path the last solution found, by vertex, from which a
-// child's solve starts.
+// length of the path (modulo PathTuning::kAssignKept) the last solution
+// found, by vertex, from which a child's solve starts.
 struct AssignScratch {
   int n = 0;
   std::vector<int> start, col;
@@ -413,6 +417,7 @@ struct AssignScratch {
   unsigned stamp = 0;
   struct Solved {
     int comp = -1;
+    size_t length = 0;             // of the path it was found for
     std::vector<int> rowV, colOf;  // by row: its vertex, the column it took
     std::vector<long long> v;      // by column
   };
