@@ -55,7 +55,7 @@ else
   # of graphreport takes more than 10 s or the cap is reached, then gives the
   # median time of the last size within.
   printf '| family | largest V within 10 s | graphreport (s) |\n|---|---|---|\n'
-  for row in "complete 12 2 64" "sparse 34 2 400" "positive 34 2 400" "dag 52 x2 6656" \
+  for row in "complete 12 2 200" "sparse 34 2 400" "positive 34 2 400" "dag 52 x2 6656" \
     "grid 169 x2 6400"; do
     set -- $row
     family=$1 n=$2 step=$3 cap=$4 last=""

@@ -244,6 +244,9 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // The assignment cover: a bound of its own, and per-vertex costs for the forest.
   if (coverBound(d, r, limit, best, caps))
     return best;
+  // The exact assignment: costlier than the cover, cheaper than the arborescence.
+  if (assignmentBoundMask(d, r, limit, endIn, best, caps))
+    return best;
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
@@ -370,9 +373,12 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   }
   const long long exitAdd = exitShare(exitBest, allLeave);
   long long best = std::min(in.total(exitAdd), outSum);
+  // The children's bounds first: the assignment bound lowers them.
+  regionChildCaps(G, u, exitAdd, outSum - stepU);
+  if (best > limit)
+    best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
   if (best > limit)
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
-  regionChildCaps(G, u, exitAdd, outSum - stepU);
   return best;
 }
 

@@ -34,6 +34,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Graph.h"
@@ -42,6 +43,9 @@ namespace graphimpl {
 
 struct Vertex;
 struct Successors;
+
+// A cost of the assignment bound's matrix where there is no entry.
+constexpr long long kAssignNone = LLONG_MAX;
 
 // Values that stand for "none", all below every value the search compares
 // with them, so that a maximum over them and real values takes the real one.
@@ -149,6 +153,21 @@ struct PathTuning {
   static constexpr size_t kArbLargest = 1024;
   static constexpr long long kArbRange = 1LL << 40;
   static constexpr long long kArbCap = kArbRange * kArbScale;  // largest price and price step
+
+  // Exact assignment bound: tried, by band of region size (arbBand), while
+  // one try in kAssignGate.rate cuts. Always on, sparse (path_gen) 110
+  // seeds 1-3 took 1.74, 1.09 and 0.18 s, under this gate 1.63, 0.91 and
+  // 0.15 s; rates 4 and 2 were mixed (bigrid 56 2.4 s at 8, 1.4 s at 4;
+  // hamchords 264 1.0 s at 8, 1.2 s at 4; sparse 110 seed 2 0.8 s at 8,
+  // 1.5 s at 2). Regions of at most kAssignLargest vertices: a cold solve
+  // is cubic in the region (no size measured). Weights or limits beyond
+  // kArbRange are left to the other bounds.
+  static constexpr GateRule kAssignGate{64, 8, 16, false};
+  static constexpr size_t kAssignLargest = 256;
+  // Solutions kept for the children, one per path length modulo this: at
+  // most kAssignKept * kAssignLargest entries of each kind, whatever the
+  // path's length (a record overwritten leaves a child a cold solve).
+  static constexpr size_t kAssignKept = 1024;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -156,6 +175,7 @@ struct GateModes {
   GateMode cover = GateMode::kMeasured;
   GateMode pieces = GateMode::kMeasured;
   GateMode arborescence = GateMode::kMeasured;
+  GateMode assignment = GateMode::kMeasured;
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
@@ -319,6 +339,7 @@ struct PathMarks {
   std::vector<unsigned char> visited;
   std::vector<uint64_t> onPath;     // per mask component: the path's vertices
   std::vector<uint64_t> mustVisit;  // per mask component
+  size_t length = 0;                // vertices on the path, in every component
 };
 
 // Scratch of the extension sums of a larger component: its region, u first,
@@ -382,16 +403,49 @@ struct ArbBoundScratch {
   std::vector<int> out, in, node, slot;
 };
 
+// Of the exact assignment bound: the current problem, rows and columns
+// 0 .. n - 1 (rows: the path's end, then R; column c stands for the vertex
+// of row c + 1, the last column for the path's end, or its step out of the
+// component). Row i's entries are [start[i], start[i + 1]) of col and cost
+// (the worth negated), and, where leftOff[i], its own column at cost 0.
+// Then the duals and the matching, the shortest-path scratch, and per
+// length of the path (modulo PathTuning::kAssignKept) the last solution
+// found, by vertex, from which a child's solve starts.
+struct AssignScratch {
+  int n = 0;
+  std::vector<int> start, col;
+  std::vector<long long> cost;
+  std::vector<unsigned char> leftOff, canEnd;
+  std::vector<long long> u, v;
+  std::vector<int> colRow, rowCol;  // the row of each column, the column of each row (-1: none)
+  std::vector<long long> dist;
+  std::vector<int> pred, scanned, todo;
+  std::vector<unsigned char> done;
+  std::vector<std::pair<long long, int>> heap;
+  std::vector<int> rowV, at;  // the vertex of each row; by vertex, its row (while stamped)
+  std::vector<unsigned> atStamp;
+  unsigned stamp = 0;
+  struct Solved {
+    int comp = -1;
+    size_t length = 0;             // of the path it was found for
+    std::vector<int> rowV, colOf;  // by row: its vertex, the column it took
+    std::vector<long long> v;      // by column
+  };
+  std::vector<Solved> byLength;
+};
+
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
+  std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)
   int band = 0;  // the band of the region of the node the extension bound last built
   // The search's work, in entries looked at: each node's region and the
   // edges the extension sums scan there, and each round of the
   // arborescence bound's steps and contraction levels (nodes and edges).
   double work = 0;
+  long long nodes = 0;          // the searches' nodes opened, for the benchmarks
   bool canMeasure = false;      // the value search opens the node: a cut of it may be measured
   double measure = 0;           // the node is a cut to measure, with this budget (0: not)
   size_t measuring = SIZE_MAX;  // the value search's frame of the cut measured, if any
@@ -455,6 +509,7 @@ struct PathData {
   RegionScratch region;
   ChildCaps caps;
   ArbBoundScratch arbBound;
+  AssignScratch assign;
   PathThrottles throttles;
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
@@ -481,11 +536,13 @@ void buildSteps(Graph G);
 // Marks `u` on or off the current path.
 inline void enter(PathData &d, size_t u) {
   d.marks.visited[u] = 1;
+  d.marks.length++;
   d.marks.onPath[static_cast<size_t>(d.prep.comp[u])] |= d.lists.bit[u];
 }
 
 inline void leave(PathData &d, size_t u) {
   d.marks.visited[u] = 0;
+  d.marks.length--;
   d.marks.onPath[static_cast<size_t>(d.prep.comp[u])] &= ~d.lists.bit[u];
 }
 
@@ -576,6 +633,37 @@ long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limi
 // not tried (as above, and regions of more than PathTuning::kArbLargest
 // vertices).
 long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exitBest);
+
+// ---------------------------------------------------------------------------
+// Exact assignment bound (GraphBoundAssign.cpp), for both kinds of component.
+
+// The rest of the path from its end u as an assignment: each row (u and
+// each vertex of R) takes one column (a vertex of R it steps to, worth the
+// step's gain; itself, worth 0, when left off the path; or the end, worth
+// the best step out of the component from there, or 0 where the path may
+// stop), each column taken once. Its optimum, solved exactly, bounds any
+// extension. Rows that cannot end the path (u, and vertices with a step
+// out of the component) take no end worth 0, and vertices of R that a
+// maximal path must visit cannot be left off.
+// When its gate lets it, tries the bound on the mask region `r` (path to
+// end in `endIn`) whose cheaper bounds came to `best`, above `limit`;
+// lowers `best` and, for each step of u, caps[b]. Returns true when best is
+// then at most `limit` (the node is cut).
+bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
+                         long long &best, long long *caps);
+
+// The same for a larger component: u and R are RegionScratch::region,
+// marked by the current stamp, with the steps out in exitMax. Lowers
+// ChildCaps::at of u's steps into R; returns LLONG_MAX when not tried.
+long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitBest);
+
+// The most an assignment of AssignScratch's n rows to its n columns is
+// worth, or kLowest when there is none; against `limit` (kNoLimit: none),
+// stops at a bound at most `limit` as soon as the duals show one. Starts
+// from the column duals in v and keeps of the rows proposed in colRow (-1:
+// none) those that fit. Leaves the solution in u, v, colRow and rowCol.
+// REQUIRES: n >= 1; start, col, cost and leftOff filled; v and colRow of n.
+long long solveAssignment(AssignScratch &s, long long limit);
 
 // ---------------------------------------------------------------------------
 // Value search (GraphValueSearch.cpp).

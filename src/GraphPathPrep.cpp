@@ -149,6 +149,8 @@ void buildSteps(Graph G) {
   buildInEdges(G);
   d.marks.onPath.assign(count, 0);
   d.marks.mustVisit.assign(count, 0);
+  d.marks.length = 0;
+  d.assign.byLength.clear();
   d.caps.at.assign(V, 0);
   d.caps.stack.clear();
   d.valueSearch.steps.clear();

@@ -62,6 +62,7 @@ size_t openNode(Graph G, int u, long long limit, uint64_t endIn, const int *to, 
   assert(d.marks.visited[su] == 0);
   d.throttles.measure = 0;
   d.throttles.work += 1;
+  d.throttles.nodes++;
   if (d.prep.ubFrom[su] - G->tab[su].wt <= limit)
     return SIZE_MAX;
   enter(d, su);

@@ -50,7 +50,8 @@ long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
 // over the sums, all of them, and the sums alone.
 std::vector<GateModes> gateSettings() {
   const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff;
-  return {{on, off, off}, {off, on, off}, {off, off, on}, {on, on, on}, {off, off, off}};
+  return {{on, off, off, off, 0}, {off, on, off, off, 0}, {off, off, on, off, 0},
+          {off, off, off, on, 0}, {on, on, on, on, 0},    {off, off, off, off, 0}};
 }
 
 // For random partial paths inside one component of `m` (a start, then steps
@@ -201,7 +202,7 @@ void expectSameAsLiteral(const ref::Model &m) {
 TEST(LongestPath, MatchesReferenceWithGatesForced) {
   const GateMode modes[] = {GateMode::kAlwaysOn, GateMode::kAlwaysOff};
   for (GateMode mode : modes) {
-    GatesForced forced({mode, mode, mode});
+    GatesForced forced({mode, mode, mode, mode, 0});
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 11 : 12);
     for (int round = 0; round < 240; round++) {
       ref::Model m;
@@ -275,5 +276,33 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
       }
       expectSameAsLiteral(m);
     }
+  }
+}
+
+// The exact assignment bound alone over the sums, its solves warm from node
+// to node along the search: complete graphs (where it forbids leaving any
+// vertex off), the benchmark families, and rings beyond the bit masks.
+TEST(LongestPath, MatchesReferenceWithAssignmentAlone) {
+  const GateMode off = GateMode::kAlwaysOff;
+  GatesForced forced({off, off, off, GateMode::kAlwaysOn, 0});
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 45; round++) {
+    ref::Model m;
+    if (round % 15 == 14) {
+      m = ringWithChords(rng, 65 + round % 4, 4);
+    } else if (round % 3 == 0) {
+      ref::RandomShape shape;
+      shape.maxV = 10;
+      shape.maxRecordsPerVertex = 2 + round % 5;
+      shape.negativeBias = (round % 8) * 0.125;
+      m = ref::randomModel(rng, shape);
+    } else {
+      const ref::Family families[] = {ref::Family::kComplete, ref::Family::kSparse,
+                                      ref::Family::kPositive, ref::Family::kLayered,
+                                      ref::Family::kGrid};
+      const ref::Family family = families[round % 5];
+      m = ref::familyModel(rng, family, family == ref::Family::kComplete ? 5 + round % 3 : 12);
+    }
+    expectSameAsLiteral(m);
   }
 }

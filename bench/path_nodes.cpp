@@ -1,0 +1,39 @@
+// The path search's nodes: the path report of graphreport (a search from
+// each vertex, the best value so far the one to beat), then the nodes the
+// searches opened since the steps were last built.
+//
+//   path_nodes FILE
+//
+// Prints the best value and the node count.
+#include <cstdio>
+#include <cstdlib>
+
+#include "GraphInternal.h"
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: path_nodes FILE\n");
+    return 2;
+  }
+  FILE *f = std::fopen(argv[1], "r");
+  if (f == nullptr)
+    return 2;
+  Graph G = GRAPHload(f);
+  std::fclose(f);
+  if (G == nullptr)
+    return 2;
+  int maxlen = 0;
+  long long maxval = 0;
+  for (int v = 0; v < GRAPHnumV(G); v++) {
+    int len = maxlen;
+    long long val = maxval;
+    std::free(GRAPHlongestPath(G, v, len, val));
+    if (val > maxval) {
+      maxlen = len;
+      maxval = val;
+    }
+  }
+  std::printf("value %lld nodes %lld\n", maxval, G->paths.throttles.nodes);
+  GRAPHfree(G);
+  return 0;
+}
