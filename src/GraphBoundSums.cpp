@@ -341,6 +341,8 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     in.add(g, r.moves[t] != 0);
   }
   long long best = std::min(in.total(exitBest), outSum);
+  if (best > limit && limit != kNoLimit)
+    best = std::min(best, runBound(G, u, exitBest));
   if (best > limit)
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
   regionChildCaps(G, u, exitBest, outSum - stepU);

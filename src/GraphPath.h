@@ -321,6 +321,14 @@ struct RegionScratch {
   std::vector<int> inCount;          // edges into each region vertex
   std::vector<unsigned char> moves;  // a region vertex has a step onwards
   std::vector<int> region;           // vertices of the current region
+  // Of the run bound: each region vertex's first two neighbours in the
+  // region (-1: none), the weights of the edges from and to each (kNoEdge:
+  // none), how many it has (3: more than two), whether its run is walked,
+  // and the run being walked.
+  std::vector<int> nb;
+  std::vector<long long> nbIn, nbOut;
+  std::vector<unsigned char> nbCount, runMark;
+  std::vector<int> run;
 };
 
 // Set by each bound that does not cut: for each successor t of the path's
@@ -565,6 +573,18 @@ long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limi
 // not tried (as above, and regions of more than PathTuning::kArbLargest
 // vertices).
 long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exitBest);
+
+// ---------------------------------------------------------------------------
+// Run bound (GraphBoundRuns.cpp), for a larger component.
+
+// The extension sums' bound on the entered vertices, with each run of links
+// (vertices of R with no step out of the component and at most two
+// neighbours in the region) counted as a whole: passed end to end, or entered
+// from one end with the path ending inside it, once. u and R are
+// RegionScratch::region, marked by the current stamp, with the steps out in
+// exitMax and the in-maxima in inMax; `exitBest` as there. LLONG_MAX when
+// some run closes on itself.
+long long runBound(Graph G, int u, long long exitBest);
 
 // ---------------------------------------------------------------------------
 // Value search (GraphValueSearch.cpp).

@@ -142,6 +142,13 @@ void buildSteps(Graph G) {
   r.exitMax.assign(V, kNoExit);
   r.inCount.assign(V, 0);
   r.moves.assign(V, 0);
+  r.nb.assign(2 * V, -1);
+  r.nbIn.assign(2 * V, kNoEdge);
+  r.nbOut.assign(2 * V, kNoEdge);
+  r.nbCount.assign(V, 0);
+  r.runMark.assign(V, 0);
+  r.run.clear();
+  r.run.reserve(V);
   r.region.clear();
   r.region.reserve(V);
   placeMembers(G);

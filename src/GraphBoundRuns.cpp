@@ -1,0 +1,175 @@
+// Run bound: the extension sums of a larger component with its chains of
+// two-neighbour vertices taken whole, for the general search.
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <vector>
+
+#include "GraphInternal.h"
+
+namespace graphimpl {
+
+namespace {
+
+// Records that x and z are joined, by the edge z -> x (`in`) or x -> z.
+void join(RegionScratch &r, size_t x, int z, long long w, bool in) {
+  const size_t at = 2 * x;
+  size_t slot = 0;
+  if (r.nb[at] == z) {
+    slot = at;
+  } else if (r.nb[at + 1] == z) {
+    slot = at + 1;
+  } else if (r.nbCount[x] < 2) {
+    slot = at + r.nbCount[x]++;
+    r.nb[slot] = z;
+  } else {
+    r.nbCount[x] = 3;  // a third neighbour: x is no link
+    return;
+  }
+  long long &e = in ? r.nbIn[slot] : r.nbOut[slot];
+  e = std::max(e, w);
+}
+
+// The weight of the edge z -> x (in) or x -> z between neighbours, kNoEdge if none.
+long long joinW(const RegionScratch &r, size_t x, int z, bool in) {
+  const size_t at = 2 * x;
+  const size_t slot = r.nb[at] == z ? at : at + 1;
+  if (r.nb[slot] != z)
+    return kNoEdge;
+  return in ? r.nbIn[slot] : r.nbOut[slot];
+}
+
+// The neighbour of link x other than `from` (-1: none).
+int onward(const RegionScratch &r, size_t x, int from) {
+  return r.nb[2 * x] == from ? r.nb[2 * x + 1] : r.nb[2 * x];
+}
+
+// What a path entering the run from `end` can add: the whole run and the
+// edge on to `far` (`full`, kNoEdge when it cannot pass), and the best stop
+// within it (`stop`, kNoEdge when it cannot enter).
+void runFrom(Graph G, const std::vector<int> &run, bool forward, int end, int far, int u,
+             long long &full, long long &stop) {
+  const RegionScratch &r = G->paths.region;
+  full = stop = kNoEdge;
+  if (end < 0)
+    return;
+  const size_t k = run.size();
+  long long sum = 0;
+  int prev = end;
+  for (size_t i = 0; i < k; i++) {
+    const int x = run[forward ? i : k - 1 - i];
+    const long long w = joinW(r, static_cast<size_t>(x), prev, true);
+    if (w == kNoEdge)
+      return;
+    sum += w + G->tab[x].wt;
+    stop = std::max(stop, sum);
+    prev = x;
+  }
+  if (far >= 0 && far != u && far != end &&
+      joinW(r, static_cast<size_t>(prev), far, false) != kNoEdge)
+    full = sum;
+}
+
+// Finds each region vertex's neighbours in the region (see join).
+void joinRegion(Graph G, int u) {
+  PathData &d = G->paths;
+  RegionScratch &r = d.region;
+  const Successors &adj = G->succ;
+  const int cu = d.prep.comp[static_cast<size_t>(u)];
+  for (const int x : r.region) {
+    const size_t sx = static_cast<size_t>(x);
+    r.nb[2 * sx] = r.nb[2 * sx + 1] = -1;
+    r.nbIn[2 * sx] = r.nbIn[2 * sx + 1] = r.nbOut[2 * sx] = r.nbOut[2 * sx + 1] = kNoEdge;
+    r.nbCount[sx] = 0;
+    r.runMark[sx] = 0;
+  }
+  for (const int y : r.region) {
+    const size_t sy = static_cast<size_t>(y);
+    d.throttles.work += static_cast<double>(1 + adj.start[sy + 1] - adj.start[sy]);
+    for (int k = adj.start[sy]; k < adj.start[sy + 1]; k++) {
+      const int t = adj.to[static_cast<size_t>(k)];
+      const size_t st = static_cast<size_t>(t);
+      if (d.prep.comp[st] != cu || r.mark[st] != r.stamp)
+        continue;  // out of the component, or on the path but not u
+      const long long w = adj.wt[static_cast<size_t>(k)];
+      join(r, st, y, w, true);
+      join(r, sy, t, w, false);
+    }
+  }
+}
+
+// A link: a vertex of R with no step out of the component and at most two
+// neighbours in the region. The path enters it from one and leaves to the
+// other, or ends there; so a run of links is passed whole, or entered from
+// one end and the path ends inside it.
+bool isLink(const RegionScratch &r, int x, int u) {
+  const size_t sx = static_cast<size_t>(x);
+  return x != u && r.nbCount[sx] <= 2 && r.exitMax[sx] == kNoExit;
+}
+
+// The run of link x, in RegionScratch::run from one end to the other, each
+// marked, and the vertices beyond its ends, `a` before and `b` after (-1:
+// none). Returns false when the links close a ring by themselves.
+bool walkRun(RegionScratch &r, int x, int u, int &a, int &b) {
+  // Back to the first link of the run, then along it to the far end.
+  int prev = r.nb[2 * static_cast<size_t>(x) + 1], cur = x;
+  for (;;) {
+    const int next = onward(r, static_cast<size_t>(cur), prev);
+    if (next < 0 || !isLink(r, next, u))
+      break;
+    if (next == x)
+      return false;
+    prev = cur;
+    cur = next;
+  }
+  a = onward(r, static_cast<size_t>(cur), prev);
+  prev = a;
+  r.run.clear();
+  for (;;) {
+    r.run.push_back(cur);
+    r.runMark[static_cast<size_t>(cur)] = 1;
+    const int next = onward(r, static_cast<size_t>(cur), prev);
+    if (next < 0 || !isLink(r, next, u)) {
+      b = next;
+      return true;
+    }
+    prev = cur;
+    cur = next;
+  }
+}
+
+}  // namespace
+
+long long runBound(Graph G, int u, long long exitBest) {
+  RegionScratch &r = G->paths.region;
+  joinRegion(G, u);
+  long long sum = std::max(0LL, exitBest), stopExtra = 0;
+  for (size_t i = 1; i < r.region.size(); i++) {
+    const int x = r.region[i];
+    const size_t sx = static_cast<size_t>(x);
+    if (!isLink(r, x, u)) {
+      const long long g = std::max(0LL, G->tab[sx].wt + r.inMax[sx]);
+      if (r.moves[sx] != 0)
+        sum += g;
+      else
+        stopExtra = std::max(stopExtra, g);  // a dead end ends the path
+      continue;
+    }
+    int a = -1, b = -1;
+    if (r.runMark[sx] != 0)
+      continue;
+    if (!walkRun(r, x, u, a, b))
+      return LLONG_MAX;  // left to the other bounds
+    long long fullAB = 0, stopAB = 0, fullBA = 0, stopBA = 0;
+    runFrom(G, r.run, true, a, b, u, fullAB, stopAB);
+    runFrom(G, r.run, false, b, a, u, fullBA, stopBA);
+    const long long passed = std::max({0LL, fullAB, fullBA});
+    sum += passed;
+    const long long stop = std::max(stopAB, stopBA);
+    if (stop != kNoEdge)
+      stopExtra = std::max(stopExtra, stop - passed);
+  }
+  return sum + stopExtra;
+}
+
+}  // namespace graphimpl
