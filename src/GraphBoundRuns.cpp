@@ -11,25 +11,6 @@ namespace graphimpl {
 
 namespace {
 
-// Records that x and z are joined, by the edge z -> x (`in`) or x -> z.
-void join(RegionScratch &r, size_t x, int z, long long w, bool in) {
-  const size_t at = 2 * x;
-  size_t slot = 0;
-  if (r.nb[at] == z) {
-    slot = at;
-  } else if (r.nb[at + 1] == z) {
-    slot = at + 1;
-  } else if (r.nbCount[x] < 2) {
-    slot = at + r.nbCount[x]++;
-    r.nb[slot] = z;
-  } else {
-    r.nbCount[x] = 3;  // a third neighbour: x is no link
-    return;
-  }
-  long long &e = in ? r.nbIn[slot] : r.nbOut[slot];
-  e = std::max(e, w);
-}
-
 // The weight of the edge z -> x (in) or x -> z between neighbours, kNoEdge if none.
 long long joinW(const RegionScratch &r, size_t x, int z, bool in) {
   const size_t at = 2 * x;
@@ -70,34 +51,6 @@ void runFrom(Graph G, const std::vector<int> &run, bool forward, int end, int fa
     full = sum;
 }
 
-// Finds each region vertex's neighbours in the region (see join).
-void joinRegion(Graph G, int u) {
-  PathData &d = G->paths;
-  RegionScratch &r = d.region;
-  const Successors &adj = G->succ;
-  const int cu = d.prep.comp[static_cast<size_t>(u)];
-  for (const int x : r.region) {
-    const size_t sx = static_cast<size_t>(x);
-    r.nb[2 * sx] = r.nb[2 * sx + 1] = -1;
-    r.nbIn[2 * sx] = r.nbIn[2 * sx + 1] = r.nbOut[2 * sx] = r.nbOut[2 * sx + 1] = kNoEdge;
-    r.nbCount[sx] = 0;
-    r.runMark[sx] = 0;
-  }
-  for (const int y : r.region) {
-    const size_t sy = static_cast<size_t>(y);
-    d.throttles.work += static_cast<double>(1 + adj.start[sy + 1] - adj.start[sy]);
-    for (int k = adj.start[sy]; k < adj.start[sy + 1]; k++) {
-      const int t = adj.to[static_cast<size_t>(k)];
-      const size_t st = static_cast<size_t>(t);
-      if (d.prep.comp[st] != cu || r.mark[st] != r.stamp)
-        continue;  // out of the component, or on the path but not u
-      const long long w = adj.wt[static_cast<size_t>(k)];
-      join(r, st, y, w, true);
-      join(r, sy, t, w, false);
-    }
-  }
-}
-
 // A link: a vertex of R with no step out of the component and at most two
 // neighbours in the region. The path enters it from one and leaves to the
 // other, or ends there; so a run of links is passed whole, or entered from
@@ -127,7 +80,7 @@ bool walkRun(RegionScratch &r, int x, int u, int &a, int &b) {
   r.run.clear();
   for (;;) {
     r.run.push_back(cur);
-    r.runMark[static_cast<size_t>(cur)] = 1;
+    r.runMark[static_cast<size_t>(cur)] = r.stamp;
     const int next = onward(r, static_cast<size_t>(cur), prev);
     if (next < 0 || !isLink(r, next, u)) {
       b = next;
@@ -142,7 +95,6 @@ bool walkRun(RegionScratch &r, int x, int u, int &a, int &b) {
 
 long long runBound(Graph G, int u, long long exitBest) {
   RegionScratch &r = G->paths.region;
-  joinRegion(G, u);
   long long sum = std::max(0LL, exitBest), stopExtra = 0;
   for (size_t i = 1; i < r.region.size(); i++) {
     const int x = r.region[i];
@@ -156,7 +108,7 @@ long long runBound(Graph G, int u, long long exitBest) {
       continue;
     }
     int a = -1, b = -1;
-    if (r.runMark[sx] != 0)
+    if (r.runMark[sx] == r.stamp)
       continue;
     if (!walkRun(r, x, u, a, b))
       return LLONG_MAX;  // left to the other bounds

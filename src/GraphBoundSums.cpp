@@ -258,10 +258,10 @@ void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
 // stamp, found breadth first. Each edge is looked at once: the region is
 // closed under steps to unvisited vertices of the component, so every such
 // step of a region vertex ends in the region, and the in-maxima, in-counts
-// and best steps (onwards, out of the component) are gathered as the edges
-// are met. Adds each region vertex's best step (at least 0) to `out`, sets
-// `stepU` to u's and `arcs` to the edges looked at; returns the best step
-// out of the component (kNoExit if none).
+// and best steps (onwards, out of the component) and the neighbours of the
+// run bound are gathered as the edges are met. Adds each region vertex's best step (at least 0) to
+// `out`, sets `stepU` to u's and `arcs` to the edges looked at; returns the best step out of the
+// component (kNoExit if none).
 long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs) {
   PathData &d = G->paths;
   RegionScratch &r = d.region;
@@ -269,11 +269,13 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
   const int cu = d.prep.comp[static_cast<size_t>(u)];
   if (++r.stamp == 0) {
     std::fill(r.mark.begin(), r.mark.end(), 0u);
+    std::fill(r.runMark.begin(), r.runMark.end(), 0u);
     r.stamp = 1;
   }
   r.region.clear();
   r.region.push_back(u);
   r.mark[static_cast<size_t>(u)] = r.stamp;
+  r.clearLinks(static_cast<size_t>(u));
   long long exitBest = kNoExit;
   arcs = 0;
   for (size_t i = 0; i < r.region.size(); i++) {
@@ -291,8 +293,11 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
           r.mark[t] = r.stamp;
           r.inMax[t] = kNoEdge;
           r.inCount[t] = 0;
+          r.clearLinks(t);
           r.region.push_back(static_cast<int>(t));
         }
+        r.join(t, static_cast<int>(x), w, true);
+        r.join(x, static_cast<int>(t), w, false);
         r.inMax[t] = std::max(r.inMax[t], w);
         r.inCount[t]++;
         step = std::max(step, w + G->tab[t].wt);

@@ -30,6 +30,7 @@
 #ifndef GRAPHREPORT_GRAPH_PATH_H_
 #define GRAPHREPORT_GRAPH_PATH_H_
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -321,14 +322,41 @@ struct RegionScratch {
   std::vector<int> inCount;          // edges into each region vertex
   std::vector<unsigned char> moves;  // a region vertex has a step onwards
   std::vector<int> region;           // vertices of the current region
-  // Of the run bound: each region vertex's first two neighbours in the
-  // region (-1: none), the weights of the edges from and to each (kNoEdge:
-  // none), how many it has (3: more than two), whether its run is walked,
-  // and the run being walked.
+  // Of the run bound: each region vertex's first two neighbours (-1: none),
+  // the vertices of the region or u with an edge into it and those of R it
+  // has an edge to, the weights of the edges from and to each (kNoEdge:
+  // none), how many it has (3: more than two), whether its run is walked
+  // (by `stamp`), and the run being walked.
   std::vector<int> nb;
   std::vector<long long> nbIn, nbOut;
-  std::vector<unsigned char> nbCount, runMark;
+  std::vector<unsigned char> nbCount;
+  std::vector<unsigned> runMark;
   std::vector<int> run;
+
+  // x enters the region: no neighbours yet.
+  void clearLinks(size_t x) {
+    nb[2 * x] = nb[2 * x + 1] = -1;
+    nbIn[2 * x] = nbIn[2 * x + 1] = nbOut[2 * x] = nbOut[2 * x + 1] = kNoEdge;
+    nbCount[x] = 0;
+  }
+  // Records that x and z are neighbours, by the edge z -> x (`in`) or x -> z.
+  void join(size_t x, int z, long long w, bool in) {
+    const size_t at = 2 * x;
+    size_t slot = at;
+    if (nb[at] == z) {
+      slot = at;
+    } else if (nb[at + 1] == z) {
+      slot = at + 1;
+    } else if (nbCount[x] < 2) {
+      slot = at + nbCount[x]++;
+      nb[slot] = z;
+    } else {
+      nbCount[x] = 3;  // a third neighbour
+      return;
+    }
+    long long &e = in ? nbIn[slot] : nbOut[slot];
+    e = std::max(e, w);
+  }
 };
 
 // Set by each bound that does not cut: for each successor t of the path's
@@ -582,8 +610,9 @@ long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exi
 // neighbours in the region) counted as a whole: passed end to end, or entered
 // from one end with the path ending inside it, once. u and R are
 // RegionScratch::region, marked by the current stamp, with the steps out in
-// exitMax and the in-maxima in inMax; `exitBest` as there. LLONG_MAX when
-// some run closes on itself.
+// exitMax, the in-maxima in inMax and the neighbours (join) found as the
+// region was built; `exitBest` as there. LLONG_MAX when some run closes on
+// itself.
 long long runBound(Graph G, int u, long long exitBest);
 
 // ---------------------------------------------------------------------------
