@@ -342,17 +342,14 @@ struct RegionScratch {
   // Records that x and z are neighbours, by the edge z -> x (`in`) or x -> z.
   void join(size_t x, int z, long long w, bool in) {
     const size_t at = 2 * x;
-    size_t slot = at;
-    if (nb[at] == z) {
-      slot = at;
-    } else if (nb[at + 1] == z) {
-      slot = at + 1;
-    } else if (nbCount[x] < 2) {
+    size_t slot = nb[at] == z ? at : at + 1;
+    if (nb[slot] != z) {
+      if (nbCount[x] >= 2) {
+        nbCount[x] = 3;  // a third neighbour
+        return;
+      }
       slot = at + nbCount[x]++;
       nb[slot] = z;
-    } else {
-      nbCount[x] = 3;  // a third neighbour
-      return;
     }
     long long &e = in ? nbIn[slot] : nbOut[slot];
     e = std::max(e, w);
