@@ -217,6 +217,11 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   r.moving = moving;
   r.steps = steps;
   r.exitBest = exitBest;
+  if (limit != kNoLimit) {
+    best = std::min(best, runBoundMask(d, r));
+    if (best <= limit)
+      return best;
+  }
   // The assignment cover: a bound of its own, and per-vertex costs for the forest.
   if (coverBound(d, r, limit, best, caps))
     return best;

@@ -600,7 +600,7 @@ long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limi
 long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exitBest);
 
 // ---------------------------------------------------------------------------
-// Run bound (GraphBoundRuns.cpp), for a larger component.
+// Run bound (GraphBoundRuns.cpp), for both kinds of component.
 
 // The extension sums' bound on the entered vertices, with each run of links
 // (vertices of R with no step out of the component and at most two
@@ -611,6 +611,10 @@ long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exi
 // region was built; `exitBest` as there. LLONG_MAX when some run closes on
 // itself.
 long long runBound(Graph G, int u, long long exitBest);
+
+// The same bound for the mask search's region `r`, whose exitAt, gainAt,
+// moving and exitBest extensionBound has filled.
+long long runBoundMask(const PathData &d, const MaskRegion &r);
 
 // ---------------------------------------------------------------------------
 // Value search (GraphValueSearch.cpp).
