@@ -74,6 +74,24 @@ void childCaps(long long gainSum, uint64_t steps, long long exitBest, long long 
   }
 }
 
+// Lowers `best` to `bound`, the run bound, tried after the arborescence
+// bound: tried before it, where it cuts it takes the nodes the arborescence
+// bound would have cut, whose gate, measuring less, then tries it less where
+// the run bound does not cut (hamchords 88: 341 k nodes against 146 k without
+// the run bound; after it, 77 k; bigrid 56: 551 k, 240 k, 175 k). A cut of
+// the arborescence bound that was to be measured (see CostGate) counts as
+// measured, with no work saved below it. Returns whether the node is cut.
+bool cutsAfterArborescence(PathThrottles &th, long long bound, long long limit, long long &best) {
+  best = std::min(best, bound);
+  if (best > limit)
+    return false;
+  if (th.measure > 0) {
+    th.arborescence[static_cast<size_t>(th.band)].measured(0);
+    th.measure = 0;
+  }
+  return true;
+}
+
 // The region of u in the mask search: the closure of successor masks from
 // u's successors, avoiding the path, by layers of distance from u.
 uint64_t maskReach(const uint64_t *succ, int uBit, uint64_t avail, MaskRegion &r) {
@@ -217,11 +235,6 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   r.moving = moving;
   r.steps = steps;
   r.exitBest = exitBest;
-  if (limit != kNoLimit) {
-    best = std::min(best, runBoundMask(d, r));
-    if (best <= limit)
-      return best;
-  }
   // The assignment cover: a bound of its own, and per-vertex costs for the forest.
   if (coverBound(d, r, limit, best, caps))
     return best;
@@ -230,6 +243,8 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // range of a path's value.
   best = std::min(best, arborescenceBoundMask(d, r, limit));
   if (best <= limit)
+    return best;
+  if (limit != kNoLimit && cutsAfterArborescence(d.throttles, runBoundMask(d, r), limit, best))
     return best;
   if (tryPieceChain(d, succ, r, limit, best, caps))
     return best;
@@ -351,10 +366,10 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     in.add(g, r.moves[t] != 0);
   }
   long long best = std::min(in.total(exitBest), outSum);
-  if (best > limit && limit != kNoLimit)
-    best = std::min(best, runBound(G, u, exitBest));
   if (best > limit)
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
+  if (best > limit && limit != kNoLimit)
+    cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
   regionChildCaps(G, u, exitBest, outSum - stepU);
   return best;
 }
