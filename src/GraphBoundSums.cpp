@@ -74,6 +74,14 @@ void childCaps(long long gainSum, uint64_t steps, long long exitBest, long long 
   }
 }
 
+// Whether to try the run bound at a node in component c: only in the
+// components marked for it, as its gate lets it (forced modes: everywhere).
+bool runsAdmitted(PathData &d, size_t c) {
+  if (gateModes.runs == GateMode::kMeasured && d.lists.runComponent[c] == 0)
+    return false;
+  return d.throttles.runs.admit(PathTuning::kRunGate, gateModes.runs);
+}
+
 // Lowers `best` to `bound`, the run bound, tried after the arborescence
 // bound: tried before it, where it cuts it takes the nodes the arborescence
 // bound would have cut, whose gate, measuring less, then tries it less where
@@ -85,6 +93,7 @@ bool cutsAfterArborescence(PathThrottles &th, long long bound, long long limit, 
   best = std::min(best, bound);
   if (best > limit)
     return false;
+  th.runs.cut();
   if (th.measure > 0) {
     th.arborescence[static_cast<size_t>(th.band)].measured(0);
     th.measure = 0;
@@ -244,7 +253,8 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   best = std::min(best, arborescenceBoundMask(d, r, limit));
   if (best <= limit)
     return best;
-  if (limit != kNoLimit && cutsAfterArborescence(d.throttles, runBoundMask(d, r), limit, best))
+  if (limit != kNoLimit && runsAdmitted(d, cu) &&
+      cutsAfterArborescence(d.throttles, runBoundMask(d, r), limit, best))
     return best;
   if (tryPieceChain(d, succ, r, limit, best, caps))
     return best;
@@ -278,11 +288,11 @@ void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
 // stamp, found breadth first. Each edge is looked at once: the region is
 // closed under steps to unvisited vertices of the component, so every such
 // step of a region vertex ends in the region, and the in-maxima, in-counts
-// and best steps (onwards, out of the component) and the neighbours of the
-// run bound are gathered as the edges are met. Adds each region vertex's best step (at least 0) to
-// `out`, sets `stepU` to u's and `arcs` to the edges looked at; returns the best step out of the
-// component (kNoExit if none).
-long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs) {
+// and best steps (onwards, out of the component) and, with `links`, the
+// neighbours of the run bound are gathered as the edges are met. Adds each region vertex's best
+// step (at least 0) to `out`, sets `stepU` to u's and `arcs` to the edges looked at; returns the
+// best step out of the component (kNoExit if none).
+long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs, bool links) {
   PathData &d = G->paths;
   RegionScratch &r = d.region;
   const Successors &adj = G->succ;
@@ -295,7 +305,8 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
   r.region.clear();
   r.region.push_back(u);
   r.mark[static_cast<size_t>(u)] = r.stamp;
-  r.clearLinks(static_cast<size_t>(u));
+  if (links)
+    r.clearLinks(static_cast<size_t>(u));
   long long exitBest = kNoExit;
   arcs = 0;
   for (size_t i = 0; i < r.region.size(); i++) {
@@ -313,11 +324,14 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
           r.mark[t] = r.stamp;
           r.inMax[t] = kNoEdge;
           r.inCount[t] = 0;
-          r.clearLinks(t);
+          if (links)
+            r.clearLinks(t);
           r.region.push_back(static_cast<int>(t));
         }
-        r.join(t, static_cast<int>(x), w, true);
-        r.join(x, static_cast<int>(t), w, false);
+        if (links) {
+          r.join(t, static_cast<int>(x), w, true);
+          r.join(x, static_cast<int>(t), w, false);
+        }
         r.inMax[t] = std::max(r.inMax[t], w);
         r.inCount[t]++;
         step = std::max(step, w + G->tab[t].wt);
@@ -347,7 +361,11 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   StepSum out;
   long long stepU = 0;
   size_t arcs = 0;
-  const long long exitBest = scanRegion(G, u, out, stepU, arcs);
+  // Whether to try the run bound, decided first: the region's scan finds
+  // the neighbours it reads.
+  const bool runs = limit != kNoLimit &&
+                    runsAdmitted(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]));
+  const long long exitBest = scanRegion(G, u, out, stepU, arcs, runs);
   RegionScratch &r = d.region;
   d.throttles.band = arbBand(r.region.size());
   const long long outSum = out.total(exitBest);
@@ -368,7 +386,7 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   long long best = std::min(in.total(exitBest), outSum);
   if (best > limit)
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
-  if (best > limit && limit != kNoLimit)
+  if (runs && best > limit)
     cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
   regionChildCaps(G, u, exitBest, outSum - stepU);
   return best;

@@ -94,6 +94,15 @@ struct PathTuning {
   // rate and warm-up have no recorded measurement.
   static constexpr GateRule kPieceGate{64, 6, 16, true};
 
+  // Run bound, in the components marked for it (see markRunComponents): on
+  // while one try in sixteen cuts, otherwise tried at every sixteenth
+  // chance, so that where it seldom cuts its pass costs one node in
+  // sixteen; on smallworld (path_families) 100 one try in seven cuts.
+  // Counted by tries: counted by chances, a gate that has gone off can
+  // never come back on, its cuts being those of one chance in sixteen. No
+  // other rate is measured.
+  static constexpr GateRule kRunGate{64, 16, 16, false};
+
   // Arborescence bound: tried, by band of region size (kArbBands bands of
   // powers of two), while what its cuts save pays for what its tries cost,
   // both counted in entries looked at (see CostGate): kArbMargin times the
@@ -149,6 +158,7 @@ struct GateModes {
   GateMode cover = GateMode::kMeasured;
   GateMode pieces = GateMode::kMeasured;
   GateMode arborescence = GateMode::kMeasured;
+  GateMode runs = GateMode::kMeasured;  // measured: only in the components marked for it
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
@@ -302,6 +312,7 @@ struct StepLists {
   std::vector<int> inW;
   std::vector<long long> inGain;  // beside inW: the edge's weight plus that of the vertex it enters
   std::vector<size_t> pos;        // each vertex's position in `members`
+  std::vector<unsigned char> runComponent;  // per component: the run bound is tried there
 };
 
 // The current path of a search (enter, leave), and per component the
@@ -408,6 +419,7 @@ struct ArbBoundScratch {
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
+  Throttle runs;
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
   int band = 0;  // the band of the region of the node the extension bound last built

@@ -50,7 +50,8 @@ long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
 // over the sums, all of them, and the sums alone.
 std::vector<GateModes> gateSettings() {
   const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff;
-  return {{on, off, off}, {off, on, off}, {off, off, on}, {on, on, on}, {off, off, off}};
+  return {{on, off, off, off}, {off, on, off, off}, {off, off, on, off},
+          {off, off, off, on}, {on, on, on, on},    {off, off, off, off}};
 }
 
 // For random partial paths inside one component of `m` (a start, then steps
@@ -244,7 +245,7 @@ void expectSameAsLiteral(const ref::Model &m) {
 TEST(LongestPath, MatchesReferenceWithGatesForced) {
   const GateMode modes[] = {GateMode::kAlwaysOn, GateMode::kAlwaysOff};
   for (GateMode mode : modes) {
-    GatesForced forced({mode, mode, mode});
+    GatesForced forced({mode, mode, mode, mode});
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 11 : 12);
     for (int round = 0; round < 240; round++) {
       ref::Model m;
@@ -291,15 +292,41 @@ ref::Model ringWithChords(std::mt19937 &rng, int n, int chords) {
 
 }  // namespace
 
+// The components the run bound is tried in: those of which at least half
+// the vertices have no edge out and at most two neighbours in it.
+TEST(RunBound, MarksComponentsOfMostlyTwoNeighbourVertices) {
+  std::mt19937 rng(77);
+  struct Case {
+    ref::Model m;
+    bool marked;
+  };
+  const Case cases[] = {
+      {twoWayRing(rng, 70, 3), true},
+      {ringWithChords(rng, 66, 2), true},
+      {ringWithChords(rng, 66, 60), false},
+      {ref::familyModel(rng, ref::Family::kComplete, 7), false},
+  };
+  for (const Case &c : cases) {
+    Loaded g(c.m.text());
+    ASSERT_NE(g.G, nullptr);
+    graphimpl::preparePaths(g.G);
+    graphimpl::buildSteps(g.G);
+    const graphimpl::PathData &d = g.G->paths;
+    EXPECT_EQ(d.lists.runComponent[static_cast<size_t>(d.prep.comp[0])] != 0, c.marked)
+        << c.m.text();
+  }
+}
+
 // Rings of reciprocal edges beyond the mask search, whose nodes the run
-// bound cuts, under the measured gates and with the costlier bounds off:
-// each start vertex, against the literal search.
+// bound cuts, under the measured gates and with the run bound alone always
+// tried: each start vertex, against the literal search.
 TEST(LongestPath, MatchesReferenceOnTwoWayRings) {
   std::mt19937 rng(4242);
   for (int round = 0; round < 6; round++) {
     GateModes modes;
     if (round % 2 == 1)
-      modes = {GateMode::kAlwaysOff, GateMode::kAlwaysOff, GateMode::kAlwaysOff};
+      modes = {GateMode::kAlwaysOff, GateMode::kAlwaysOff, GateMode::kAlwaysOff,
+               GateMode::kAlwaysOn};
     GatesForced forced(modes);
     expectSameAsLiteral(twoWayRing(rng, 65 + 7 * round, 1 + round % 3));
   }
@@ -313,6 +340,7 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
   for (double budget : {1.0, 40.0, 1e15}) {
     GateModes modes;
     modes.arborescence = GateMode::kAlwaysOn;
+    modes.runs = GateMode::kAlwaysOn;  // its cuts after a measured one
     modes.arbMeasure = budget;
     GatesForced forced(modes);
     std::mt19937 rng(static_cast<unsigned>(budget) % 1000 + 31);
