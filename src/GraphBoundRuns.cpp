@@ -15,16 +15,17 @@ namespace {
 
 // The weight of the edge z -> x (in) or x -> z between neighbours, kNoEdge if none.
 long long joinW(const RegionScratch &r, size_t x, int z, bool in) {
-  const size_t at = 2 * x;
-  const size_t slot = r.nb[at] == z ? at : at + 1;
-  if (r.nb[slot] != z)
+  const RegionScratch::Links &l = r.links[x];
+  const int slot = l.nb[0] == z ? 0 : 1;
+  if (l.nb[slot] != z)
     return kNoEdge;
-  return in ? r.nbIn[slot] : r.nbOut[slot];
+  return in ? l.in[slot] : l.out[slot];
 }
 
 // The neighbour of link x other than `from` (-1: none).
 int onward(const RegionScratch &r, size_t x, int from) {
-  return r.nb[2 * x] == from ? r.nb[2 * x + 1] : r.nb[2 * x];
+  const RegionScratch::Links &l = r.links[x];
+  return l.nb[0] == from ? l.nb[1] : l.nb[0];
 }
 
 // What a path entering the run from `end` can add: the whole run and the
@@ -59,7 +60,7 @@ void runFrom(Graph G, const std::vector<int> &run, bool forward, int end, int fa
 // one end and the path ends inside it.
 bool isLink(const RegionScratch &r, int x, int u) {
   const size_t sx = static_cast<size_t>(x);
-  return x != u && r.nbCount[sx] <= 2 && r.exitMax[sx] == kNoExit;
+  return x != u && r.links[sx].count <= 2 && r.exitMax[sx] == kNoExit;
 }
 
 // The run of link x, in RegionScratch::run from one end to the other, each
@@ -67,7 +68,7 @@ bool isLink(const RegionScratch &r, int x, int u) {
 // none). Returns false when the links close a ring by themselves.
 bool walkRun(RegionScratch &r, int x, int u, int &a, int &b) {
   // Back to the first link of the run, then along it to the far end.
-  int prev = r.nb[2 * static_cast<size_t>(x) + 1], cur = x;
+  int prev = r.links[static_cast<size_t>(x)].nb[1], cur = x;
   for (;;) {
     const int next = onward(r, static_cast<size_t>(cur), prev);
     if (next < 0 || !isLink(r, next, u))

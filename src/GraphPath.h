@@ -333,36 +333,35 @@ struct RegionScratch {
   std::vector<int> inCount;          // edges into each region vertex
   std::vector<unsigned char> moves;  // a region vertex has a step onwards
   std::vector<int> region;           // vertices of the current region
-  // Of the run bound: each region vertex's first two neighbours (-1: none),
-  // the vertices of the region or u with an edge into it and those of R it
-  // has an edge to, the weights of the edges from and to each (kNoEdge:
-  // none), how many it has (3: more than two), whether its run is walked
-  // (by `stamp`), and the run being walked.
-  std::vector<int> nb;
-  std::vector<long long> nbIn, nbOut;
-  std::vector<unsigned char> nbCount;
-  std::vector<unsigned> runMark;
-  std::vector<int> run;
+  // Of the run bound, per region vertex: its first two neighbours (-1:
+  // none), the vertices of the region or u with an edge into it and those
+  // of R it has an edge to, how many it has (3: more than two), and the
+  // weights of the edges from and to each (kNoEdge: none); in one record,
+  // which the region's scan fills as it meets the edges.
+  struct Links {
+    int nb[2] = {-1, -1};
+    int count = 0;
+    long long in[2] = {kNoEdge, kNoEdge}, out[2] = {kNoEdge, kNoEdge};
+  };
+  std::vector<Links> links;
+  std::vector<unsigned> runMark;  // the vertex's run is walked, by `stamp`
+  std::vector<int> run;           // the run being walked
 
   // x enters the region: no neighbours yet.
-  void clearLinks(size_t x) {
-    nb[2 * x] = nb[2 * x + 1] = -1;
-    nbIn[2 * x] = nbIn[2 * x + 1] = nbOut[2 * x] = nbOut[2 * x + 1] = kNoEdge;
-    nbCount[x] = 0;
-  }
+  void clearLinks(size_t x) { links[x] = Links{}; }
   // Records that x and z are neighbours, by the edge z -> x (`in`) or x -> z.
   void join(size_t x, int z, long long w, bool in) {
-    const size_t at = 2 * x;
-    size_t slot = nb[at] == z ? at : at + 1;
-    if (nb[slot] != z) {
-      if (nbCount[x] >= 2) {
-        nbCount[x] = 3;  // a third neighbour
+    Links &l = links[x];
+    int slot = l.nb[0] == z ? 0 : 1;
+    if (l.nb[slot] != z) {
+      if (l.count >= 2) {
+        l.count = 3;  // a third neighbour
         return;
       }
-      slot = at + nbCount[x]++;
-      nb[slot] = z;
+      slot = l.count++;
+      l.nb[slot] = z;
     }
-    long long &e = in ? nbIn[slot] : nbOut[slot];
+    long long &e = in ? l.in[slot] : l.out[slot];
     e = std::max(e, w);
   }
 };

@@ -155,7 +155,7 @@ void markRunComponents(Graph G) {
   }
   std::vector<size_t> links(count, 0);
   for (size_t x = 0; x < V; x++)
-    if (exits[x] == 0 && r.nbCount[x] <= 2)
+    if (exits[x] == 0 && r.links[x].count <= 2)
       links[static_cast<size_t>(p.comp[x])]++;
   d.lists.runComponent.assign(count, 0);
   for (size_t c = 0; c < count; c++)
@@ -180,10 +180,7 @@ void buildSteps(Graph G) {
   r.exitMax.assign(V, kNoExit);
   r.inCount.assign(V, 0);
   r.moves.assign(V, 0);
-  r.nb.assign(2 * V, -1);
-  r.nbIn.assign(2 * V, kNoEdge);
-  r.nbOut.assign(2 * V, kNoEdge);
-  r.nbCount.assign(V, 0);
+  r.links.assign(V, RegionScratch::Links{});
   r.runMark.assign(V, 0);
   r.run.clear();
   r.run.reserve(V);
