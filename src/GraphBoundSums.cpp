@@ -82,6 +82,16 @@ bool runsAdmitted(PathData &d, size_t c) {
   return d.throttles.runs.admit(PathTuning::kRunGate, gateModes.runs);
 }
 
+// Whether to try the arborescence bound in component c: not in those
+// marked for the run bound, unless a test forces its gate. There its cuts
+// pay less than its tries cost, which its gate, warming up and sampling in
+// each band of region size, learns too slowly (smallworld (path_families)
+// 60, 84, 100, 112: 0.20, 0.58, 2.05, 6.38 s with it, 0.04, 0.27, 1.48,
+// 4.35 s without; seeds 2 and 3 at 100 and 112 alike).
+bool arbInComponent(const PathData &d, size_t c) {
+  return gateModes.arborescence != GateMode::kMeasured || d.lists.runComponent[c] == 0;
+}
+
 // Lowers `best` to `bound`, the run bound, tried after the arborescence
 // bound: tried before it, where it cuts it takes the nodes the arborescence
 // bound would have cut, whose gate, measuring less, then tries it less where
@@ -250,7 +260,8 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
-  best = std::min(best, arborescenceBoundMask(d, r, limit));
+  if (arbInComponent(d, cu))
+    best = std::min(best, arborescenceBoundMask(d, r, limit));
   if (best <= limit)
     return best;
   if (limit != kNoLimit && runsAdmitted(d, cu) &&
@@ -384,7 +395,7 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     in.add(g, r.moves[t] != 0);
   }
   long long best = std::min(in.total(exitBest), outSum);
-  if (best > limit)
+  if (best > limit && arbInComponent(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)])))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
   if (runs && best > limit)
     cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
