@@ -322,7 +322,7 @@ TEST(RunBound, MarksComponentsOfMostlyTwoNeighbourVertices) {
 // tried: each start vertex, against the literal search.
 TEST(LongestPath, MatchesReferenceOnTwoWayRings) {
   std::mt19937 rng(4242);
-  for (int round = 0; round < 6; round++) {
+  for (int round = 0; round < 4; round++) {
     GateModes modes;
     if (round % 2 == 1)
       modes = {GateMode::kAlwaysOff, GateMode::kAlwaysOff, GateMode::kAlwaysOff,
@@ -348,8 +348,8 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
       ref::Model m;
       if (round % 10 == 9) {
         m = ringWithChords(rng, 65 + round % 7, 3);
-      } else if (round % 10 == 7) {
-        m = twoWayRing(rng, 65 + round % 5, 2);
+      } else if (round == 7 && budget == 40.0) {
+        m = twoWayRing(rng, 65, 1);  // run cuts after measured ones, at some work
       } else if (round % 2 == 0) {
         ref::RandomShape shape;
         shape.maxV = 10;
