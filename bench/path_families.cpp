@@ -122,17 +122,21 @@ void bipath(Builder &g, int n) {
   }
 }
 
-// k x k grid, k = floor(sqrt(n)), every neighbour pair in both directions.
+// n vertices of a grid laid row by row, rows = floor(sqrt(n)) and cols =
+// ceil(n / rows), the last row possibly short (k x k when n = k * k), every
+// neighbour pair in both directions. Sizes between squares give the grids in
+// between, whose search times lie far apart (5 x 6 and 5 x 7 differ tenfold
+// for the literal enumeration).
 void bigrid(Builder &g, int n) {
-  const int k = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
-  g.addVertices(k * k);
-  for (int r = 0; r < k; r++)
-    for (int c = 0; c < k; c++) {
-      if (c + 1 < k)
-        g.both(r * k + c, r * k + c + 1);
-      if (r + 1 < k)
-        g.both(r * k + c, (r + 1) * k + c);
-    }
+  const int rows = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
+  const int cols = (n + rows - 1) / rows;
+  g.addVertices(n);
+  for (int v = 0; v < n; v++) {
+    if ((v + 1) % cols != 0 && v + 1 < n)
+      g.both(v, v + 1);
+    if (v + cols < n)
+      g.both(v, v + cols);
+  }
 }
 
 // n random points in the unit square, an edge between points closer than r

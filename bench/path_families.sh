@@ -23,8 +23,8 @@
 #      median and worst of the five seed times at the largest passing size.
 # Environment (defaults): CORE (12), LIMIT (10), LIT_TIMEOUT (20),
 # GR_TIMEOUT (60), LIT_MEM_KB (8000000), CAP (100000), START (8), LIT_RES (8),
-# REACH_RES (8). Sizes are the N given to path_families (bigrid rounds down
-# to a square, ladder and bipartite to an even count).
+# REACH_RES (8). Sizes are the N given to path_families (ladder and
+# bipartite round down to an even count).
 set -euo pipefail
 build=${1:?usage: bench/path_families.sh BUILD_DIR [FAMILY...]}
 shift

@@ -46,14 +46,15 @@ long long inEdgeShare(const StepLists &s, size_t p, uint64_t region, long long f
 // in, and is worth at most stepGain (or, leaving the component, w + cap, by
 // one step at most). So for any y (by vertex of R and u) and z (by vertex
 // of R, and zx for the step out) that are at least 0 and cover every such
-// step (y[p] + z[t] at least its worth), their sum is a bound; when no step
-// leaves the component the last vertex takes none, and the least y can be
-// left out. y starts at a share of each vertex's best step (stepAt; see
+// step (y[p] + z[t] at least its worth), their sum is a bound; zx may be
+// below 0 when the path must leave (`allLeave`: it takes that step exactly
+// once). When no step leaves the component the last vertex takes none, and
+// the least y can be left out. y starts at a share of each vertex's best step (stepAt; see
 // PathTuning::kCoverShareNum); z is then the least that covers, and y again
 // the least that covers given z. The cover found is left in y, z and zx.
 long long assignmentCover(const PathData &d, size_t base, uint64_t reach, uint64_t region,
-                          bool leaves, const long long *exitAt, const long long *stepAt,
-                          long long *y, long long *z, long long &zx) {
+                          bool leaves, bool allLeave, const long long *exitAt,
+                          const long long *stepAt, long long *y, long long *z, long long &zx) {
   const StepLists &s = d.lists;
   const int *mem = d.prep.members.data() + base;
   // The first y, read where needed rather than stored: every y is written
@@ -69,13 +70,16 @@ long long assignmentCover(const PathData &d, size_t base, uint64_t reach, uint64
     z[b] = inEdgeShare(s, base + static_cast<size_t>(b), region, 0, first);
     total += z[b];
   }
-  zx = 0;
+  // The price of the step out: at least 0 where the path may leave or not,
+  // any value where it must leave, once (allLeave).
+  zx = allLeave ? LLONG_MIN : 0;
   if (leaves)
     for (uint64_t bits = region; bits != 0; bits &= bits - 1) {
       const int b = std::countr_zero(bits);
       if (exitAt[b] != kNoExit)
         zx = std::max(zx, exitAt[b] - first(b));
     }
+  assert(zx != LLONG_MIN);
   total += zx;
   long long least = LLONG_MAX;
   for (uint64_t bits = region; bits != 0; bits &= bits - 1) {
@@ -198,8 +202,8 @@ bool coverBound(PathData &d, const MaskRegion &r, long long limit, long long &be
   // Filled over the region (y) and R (z) before they are read; left
   // uninitialised, since clearing them costs more than the cover on small regions.
   long long y[kMaskMax], z[kMaskMax], zx = 0;
-  const long long cover =
-      assignmentCover(d, base, reach, region, r.exitBest != kNoExit, r.exitAt, r.stepAt, y, z, zx);
+  const long long cover = assignmentCover(d, base, reach, region, r.exitBest != kNoExit, r.allLeave,
+                                          r.exitAt, r.stepAt, y, z, zx);
   best = std::min(best, cover);
   if (best <= limit) {
     gate.cut();

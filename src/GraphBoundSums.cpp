@@ -15,9 +15,20 @@ namespace {
 
 constexpr long long kNoDeadEnd = LLONG_MIN;  // GainSum: no vertex without a step onwards yet
 
+// What a step out of the component adds to the first sum (GainSum): its
+// best, `exitBest`, when every vertex of the region has such a step, for a
+// successor in a later component is never on the path, so none of them can
+// end it and the path must leave; otherwise that best when it adds, else 0.
+// Where every vertex has a costly leaf (bench family deadends, 64 vertices)
+// charging for the leaf took the search from 2.8 s to 1.0 s.
+long long exitShare(long long exitBest, bool allLeave) {
+  assert(!allLeave || exitBest != kNoExit);
+  return allLeave ? exitBest : std::max(0LL, exitBest);
+}
+
 // The first of the two sums: each vertex of R that has a step onwards at its
-// gain, and of those without one, which end the path, only the best; plus a
-// step out of the component when one adds.
+// gain, and of those without one, which end the path, only the best; plus
+// the step out of the component's share (exitShare).
 class GainSum {
  public:
   void add(long long g, bool moves) {
@@ -26,12 +37,10 @@ class GainSum {
     else
       deadEnd_ = std::max(deadEnd_, g);
   }
-  long long total(long long exitBest) const {
-    long long t = sum_;
+  long long total(long long exitAdd) const {
+    long long t = sum_ + exitAdd;
     if (deadEnd_ != kNoDeadEnd)
       t += deadEnd_;
-    if (exitBest > 0)
-      t += exitBest;
     return t;
   }
 
@@ -64,10 +73,11 @@ long long childCapOf(long long entered, long long outRest, long long g) {
 }
 
 // childCapOf for every step of u in the mask search. `gainSum` is the sum of
-// gainAt over R.
-void childCaps(long long gainSum, uint64_t steps, long long exitBest, long long outRest,
+// gainAt over R; `exitAdd` the exit's share (exitShare), which holds for the
+// children too: their regions lie in this one.
+void childCaps(long long gainSum, uint64_t steps, long long exitAdd, long long outRest,
                const long long *gainAt, long long *caps) {
-  const long long entered = std::max(0LL, exitBest) + gainSum;
+  const long long entered = exitAdd + gainSum;
   for (uint64_t bits = steps; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
     caps[b] = childCapOf(entered, outRest, gainAt[b]);
@@ -182,7 +192,8 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
     return limit;
   long long exitBest = kNoExit;
   StepSum out;
-  uint64_t moving = 0;
+  uint64_t moving = 0, endable = 0;
+  bool allLeave = true;
   for (uint64_t bits = region; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
     const size_t x = static_cast<size_t>(mem[b]);
@@ -199,6 +210,9 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
       step = std::max(step, gone);
       moves = true;
     }
+    allLeave = allLeave && s.exitStart[x] < exits;
+    if (s.exitStart[x] == s.exitStart[x + 1])
+      endable |= bits & (~bits + 1);
     if ((succ[b] & reach) != 0) {
       moves = true;
       // Some step of x enters the region: the scan stops at the first.
@@ -215,6 +229,14 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
     r.stepAt[b] = step;
     out.add(step);
   }
+  // A vertex with a step out of the component never ends a maximal path
+  // (what it steps to is never on the path), so a path that must end at a
+  // vertex of endIn must end at one without: when there is none, nothing
+  // here beats the limit. Where every vertex has a leaf of its own (bench
+  // family deadends, 64 vertices, seed 1) this took the search from 1.0 s
+  // to 0.05 s.
+  if (endIn != ~uint64_t{0} && (endIn & endable) == 0)
+    return limit;
   const long long outSum = out.total(exitBest);
   if (outSum <= limit)  // cut already: the in-edge sum cannot change that
     return outSum;
@@ -240,12 +262,13 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
       g = std::max(g, 0LL);
     in.add(g, (moving >> b & 1) != 0);
   }
-  long long best = std::min(in.total(exitBest), outSum);
+  const long long exitAdd = exitShare(exitBest, allLeave);
+  long long best = std::min(in.total(exitAdd), outSum);
   if (best <= limit)
     return best;
   const uint64_t steps = succ[uBit] & reach;
   long long caps[kMaskMax];
-  childCaps(gainSum, steps, exitBest, outSum - r.stepAt[uBit], r.gainAt, caps);
+  childCaps(gainSum, steps, exitAdd, outSum - r.stepAt[uBit], r.gainAt, caps);
   r.base = base;
   r.reach = reach;
   r.region = region;
@@ -254,6 +277,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   r.moving = moving;
   r.steps = steps;
   r.exitBest = exitBest;
+  r.allLeave = allLeave;
   // The assignment cover: a bound of its own, and per-vertex costs for the forest.
   if (coverBound(d, r, limit, best, caps))
     return best;
@@ -278,13 +302,13 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
 
 // The children's bounds for extensionBound in a larger component, from the
 // region and in-maxima it has just built.
-void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
+void regionChildCaps(Graph G, int u, long long exitAdd, long long outRest) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
   const Successors &adj = G->succ;
   const int cu = d.prep.comp[static_cast<size_t>(u)];
   auto gainOf = [&](size_t t) { return std::max(0LL, G->tab[t].wt + r.inMax[t]); };
-  long long entered = std::max(0LL, exitBest);
+  long long entered = exitAdd;
   for (size_t i = 1; i < r.region.size(); i++)
     entered += gainOf(static_cast<size_t>(r.region[i]));
   for (int k = adj.start[static_cast<size_t>(u)]; k < adj.start[static_cast<size_t>(u) + 1]; k++) {
@@ -300,10 +324,13 @@ void regionChildCaps(Graph G, int u, long long exitBest, long long outRest) {
 // closed under steps to unvisited vertices of the component, so every such
 // step of a region vertex ends in the region, and the in-maxima, in-counts
 // and best steps (onwards, out of the component) and, with `links`, the
-// neighbours of the run bound are gathered as the edges are met. Adds each region vertex's best
-// step (at least 0) to `out`, sets `stepU` to u's and `arcs` to the edges looked at; returns the
-// best step out of the component (kNoExit if none).
-long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs, bool links) {
+// neighbours of the run bound are gathered as the edges are met. Adds each
+// region vertex's best step (at least 0) to `out`, sets `stepU` to u's,
+// `arcs` to the edges looked at and `allLeave` to whether every region
+// vertex has a step out of the component; returns the best step out of the
+// component (kNoExit if none).
+long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs, bool &allLeave,
+                     bool links) {
   PathData &d = G->paths;
   RegionScratch &r = d.region;
   const Successors &adj = G->succ;
@@ -320,6 +347,7 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
     r.clearLinks(static_cast<size_t>(u));
   long long exitBest = kNoExit;
   arcs = 0;
+  allLeave = true;
   for (size_t i = 0; i < r.region.size(); i++) {
     const size_t x = static_cast<size_t>(r.region[i]);
     long long step = 0, gone = kNoExit;
@@ -351,6 +379,7 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
     }
     arcs += static_cast<size_t>(adj.start[x + 1] - adj.start[x]);
     exitBest = std::max(exitBest, gone);
+    allLeave = allLeave && gone != kNoExit;
     step = std::max(step, gone);
     r.exitMax[x] = gone;
     r.moves[x] = moves;
@@ -376,7 +405,8 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   // the neighbours it reads.
   const bool runs = limit != kNoLimit &&
                     runsAdmitted(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]));
-  const long long exitBest = scanRegion(G, u, out, stepU, arcs, runs);
+  bool allLeave = false;
+  const long long exitBest = scanRegion(G, u, out, stepU, arcs, allLeave, runs);
   RegionScratch &r = d.region;
   d.throttles.band = arbBand(r.region.size());
   const long long outSum = out.total(exitBest);
@@ -394,12 +424,13 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
       g = std::max(g, 0LL);
     in.add(g, r.moves[t] != 0);
   }
-  long long best = std::min(in.total(exitBest), outSum);
+  const long long exitAdd = exitShare(exitBest, allLeave);
+  long long best = std::min(in.total(exitAdd), outSum);
   if (best > limit && arbInComponent(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)])))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
   if (runs && best > limit)
     cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
-  regionChildCaps(G, u, exitBest, outSum - stepU);
+  regionChildCaps(G, u, exitAdd, outSum - stepU);
   return best;
 }
 

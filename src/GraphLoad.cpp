@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -131,6 +132,21 @@ uint64_t nameHash(const Words &n) {
   return h ^ (h >> 32);
 }
 
+// The hash of a name of at most 4 bytes, given as its first word: one
+// multiplication, whose high half (all the name table uses) depends on
+// every byte. Where no vertex name is longer, the name table uses it
+// alone, at a third of nameHash's instructions.
+uint64_t shortHash(uint64_t w) {
+  return w * 0x9e3779b97f4a7c15ULL;
+}
+
+// A name as the name table of 8-byte slots takes it: its first word when it
+// has at most 4 bytes, else kNotShort, which no vertex name there matches.
+constexpr uint64_t kNotShort = UINT64_MAX;
+uint64_t shortKey(const Words &n) {
+  return (n.w[0] >> 32 | n.w[1]) == 0 ? n.w[0] : kNotShort;
+}
+
 // The names of the vertex table by open addressing, each name once, with
 // the lowest index that holds it: what the name index finds for it, for the
 // edge records, at one or two cache misses a lookup instead of a descent.
@@ -150,6 +166,10 @@ uint64_t nameHash(const Words &n) {
 template <typename Key>
 class NameTable {
  public:
+  // A name as the edge records give it to find: its words, or, in a table
+  // of 8-byte slots, shortKey of them.
+  using Name = std::conditional_t<sizeof(Key) == 4, uint64_t, Words>;
+
   // REQUIRES: tab[0 .. V) hold the vertex records, names zero-padded.
   // Throws std::bad_alloc.
   NameTable(const Vertex *tab, int V) : tab_(tab) {
@@ -163,13 +183,21 @@ class NameTable {
     for (int lo = 0; lo < V; lo += kGroup) {
       const int hi = V - lo < kGroup ? V : lo + kGroup;
       for (int i = lo; i < hi; i++) {
-        hash[i - lo] = nameHash(wordsOf(tab[i]));
+        hash[i - lo] = hashOf(wordsOf(tab[i]));
         prefetch(hash[i - lo]);
       }
       for (int i = lo; i < hi; i++)
         insert(i, wordsOf(tab[i]), hash[i - lo]);
     }
   }
+
+  // The hash of name `n` this table files it by.
+  static uint64_t hashOf(const Words &n) {
+    if constexpr (sizeof(Key) == 4)
+      return shortHash(n.w[0]);
+    return nameHash(n);
+  }
+  static uint64_t hashOf(uint64_t key) { return shortHash(key); }
 
   // True when the name `n` fits in a slot's key.
   static bool whole(const Words &n) {
@@ -189,6 +217,23 @@ class NameTable {
     const Slot &x = slots_[home(h)];
     if (!whole(n) && x.ref < kEmpty)
       __builtin_prefetch(tab_[kEmpty - 1 - x.ref].name);
+  }
+  // A table of 8-byte slots holds every name whole: none to ask for.
+  void prefetchHolder(uint64_t /*h*/, uint64_t /*key*/) const {}
+
+  // In a table of 8-byte slots, the lowest index of a vertex whose name is
+  // shortKey `key` (hash `h`), or -1.
+  int find(uint64_t key, uint64_t h) const {
+    static_assert(sizeof(Key) == 4, "only whole names are found by their first word");
+    if (key >> 32 != 0)
+      return -1;  // kNotShort, or any name of over 4 bytes
+    for (size_t s = home(h);; s = next(s)) {
+      const Slot &x = slots_[s];
+      if (x.ref == kEmpty)
+        return -1;
+      if (x.key == static_cast<Key>(key))
+        return x.ref;
+    }
   }
 
   // The lowest index of a vertex named `n` (hash `h`), or -1.
@@ -230,13 +275,23 @@ class NameTable {
   // Enters vertex i, named `n` of hash h, unless a lower index holds its
   // name already.
   void insert(int i, const Words &n, uint64_t h) {
+    if (whole(n)) {
+      // One walk: a slot of the same name ends it (a later vertex of that
+      // name: the first keeps it), else the first empty one takes it.
+      const Key key = static_cast<Key>(n.w[0]);
+      size_t s = home(h);
+      for (; slots_[s].ref != kEmpty; s = next(s))
+        if (slots_[s].ref >= 0 && slots_[s].key == key)
+          return;
+      slots_[s] = Slot{key, i};
+      return;
+    }
     if (find(n, h) >= 0)
       return;  // a later vertex of the same name: the first keeps it
     size_t s = home(h);
     while (slots_[s].ref != kEmpty)
       s = next(s);
-    slots_[s] =
-        whole(n) ? Slot{static_cast<Key>(n.w[0]), i} : Slot{static_cast<Key>(h), kEmpty - 1 - i};
+    slots_[s] = Slot{static_cast<Key>(h), kEmpty - 1 - i};
   }
 
   const Vertex *tab_;
@@ -244,17 +299,18 @@ class NameTable {
   size_t size_ = 0;
 };
 
-// One edge record as read.
+// One edge record as read, its names as a name table finds them.
+template <typename Name>
 struct Record {
-  Words name1, name2;
+  Name name1, name2;
   int wt;
 };
 
-// Reads the next edge record into `r`. Returns 1 for a record, 0 at the first
-// incomplete one (the end of the edges), -1 when the input is malformed.
-int readRecord(Scanner &in, Record &r) {
-  if (in.readNameNameInt(r.name1, r.name2, r.wt))
-    return 1;
+// Reads the next edge record into `r` by the scanner's byte path. Returns 1
+// for a record, 0 at the first incomplete one (the end of the edges), -1
+// when the input is malformed. Out of line: kept apart from the fast path of
+// readBatch, which it would crowd.
+[[gnu::noinline]] int readSlowly(Scanner &in, Record<Words> &r) {
   char name[kMaxName + 1];
   size_t length = 0;
   if (!in.readName(name, length))
@@ -273,14 +329,38 @@ int readRecord(Scanner &in, Record &r) {
   return got == Scanner::Num::kOk ? 1 : 0;
 }
 
+// Reads the next edge record into `r` by a scanner's fast path, when it
+// takes it; false, having read nothing, otherwise.
+bool readFast(Scanner &in, Record<Words> &r) {
+  return in.readNameNameInt(r.name1, r.name2, r.wt);
+}
+bool readFast(Scanner &in, Record<uint64_t> &r) {
+  return in.readShortNameNameInt(r.name1, r.name2, r.wt);
+}
+
+// As readSlowly, for names taken as shortKey: by the fast path of whole
+// words, else by the byte path.
+int readSlowly(Scanner &in, Record<uint64_t> &r) {
+  Record<Words> whole{};
+  const int got = readFast(in, whole) ? 1 : readSlowly(in, whole);
+  r = Record<uint64_t>{shortKey(whole.name1), shortKey(whole.name2), whole.wt};
+  return got;
+}
+
 constexpr int kBatch = 32;  // records read before their names are resolved
 
 // Reads up to kBatch edge records into `batch`; returns how many, or -1 when
 // the input is malformed. Clears `more` at the end of the edges.
-int readBatch(Scanner &in, Record (&batch)[kBatch], bool &more) {
+template <typename Name>
+int readBatch(Scanner &in, Record<Name> (&batch)[kBatch], bool &more) {
   int n = 0;
   while (n < kBatch) {
-    const int got = readRecord(in, batch[n]);
+    Record<Name> &r = batch[n];
+    if (readFast(in, r)) {
+      n++;
+      continue;
+    }
+    const int got = readSlowly(in, r);
     if (got < 0)
       return -1;
     if (got == 0) {
@@ -379,8 +459,9 @@ class ListBuilder {
 // Edge records read together, with the hashes of their names: a first
 // name equal to the one before it (edge records usually come grouped by the
 // vertex they leave) is not looked up again.
+template <typename Name>
 struct Batch {
-  Record records[kBatch];
+  Record<Name> records[kBatch];
   uint64_t hash1[kBatch];
   uint64_t hash2[kBatch];
   bool fresh1[kBatch];
@@ -390,17 +471,17 @@ struct Batch {
 // Hashes the names of b's records and asks for the slots where they are
 // looked for first; `before` is the first name of the record before b's
 // first, null for none.
-template <typename Table>
-void prepare(const Table &names, Batch &b, const Words *before) {
+template <typename Table, typename Name = typename Table::Name>
+void prepare(const Table &names, Batch<Name> &b, const Name *before) {
   for (int i = 0; i < b.n; i++) {
-    const Record &r = b.records[i];
-    const Words *prev = i > 0 ? &b.records[i - 1].name1 : before;
+    const Record<Name> &r = b.records[i];
+    const Name *prev = i > 0 ? &b.records[i - 1].name1 : before;
     b.fresh1[i] = prev == nullptr || !(r.name1 == *prev);
     if (b.fresh1[i]) {
-      b.hash1[i] = nameHash(r.name1);
+      b.hash1[i] = Table::hashOf(r.name1);
       names.prefetch(b.hash1[i]);
     }
-    b.hash2[i] = nameHash(r.name2);
+    b.hash2[i] = Table::hashOf(r.name2);
     names.prefetch(b.hash2[i]);
   }
 }
@@ -409,15 +490,15 @@ void prepare(const Table &names, Batch &b, const Words *before) {
 // vertex table entries the slots point to are asked for, then the names are
 // compared. `id1` is what the first name of the record before was found as,
 // and becomes that of b's last.
-template <typename Table>
-void resolve(ListBuilder &lists, const Table &names, const Batch &b, int &id1) {
+template <typename Table, typename Name = typename Table::Name>
+void resolve(ListBuilder &lists, const Table &names, const Batch<Name> &b, int &id1) {
   for (int i = 0; i < b.n; i++) {
     if (b.fresh1[i])
       names.prefetchHolder(b.hash1[i], b.records[i].name1);
     names.prefetchHolder(b.hash2[i], b.records[i].name2);
   }
   for (int i = 0; i < b.n; i++) {
-    const Record &r = b.records[i];
+    const Record<Name> &r = b.records[i];
     if (b.fresh1[i])
       id1 = names.find(r.name1, b.hash1[i]);
     const int id2 = names.find(r.name2, b.hash2[i]);
@@ -435,16 +516,17 @@ void resolve(ListBuilder &lists, const Table &names, const Batch &b, int &id1) {
 // order of the records.
 template <typename Table>
 bool readEdges(Scanner &in, const Table &names, ListBuilder &lists) {
-  Batch batches[2];
+  using Name = typename Table::Name;
+  Batch<Name> batches[2];
   bool more = true;
   int id1 = -1;
   batches[0].n = readBatch(in, batches[0].records, more);
   if (batches[0].n < 0)
     return false;
-  prepare(names, batches[0], nullptr);
+  prepare(names, batches[0], static_cast<const Name *>(nullptr));
   for (int cur = 0; batches[cur].n > 0; cur = 1 - cur) {
-    const Batch &b = batches[cur];
-    Batch &after = batches[1 - cur];
+    const Batch<Name> &b = batches[cur];
+    Batch<Name> &after = batches[1 - cur];
     after.n = 0;
     if (more) {
       after.n = readBatch(in, after.records, more);

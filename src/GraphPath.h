@@ -135,6 +135,14 @@ struct PathTuning {
   static constexpr long long kArbMeasures = 16;
   static constexpr long long kArbSample = 256;
   static constexpr long long kArbShadow = 32;  // one cut in this many is measured
+  // Until kArbMeasures cuts are measured, one in kArbShadowEarly is, so that
+  // a band's figures are known after 64 of its cuts rather than 512: on
+  // geometric 40 (bench/path_families, seed 1) the whole run took 12.5 ms
+  // against 5.5 ms, geometric 46 0.08 s against 0.02-0.06 s, ladder 44 0.17-0.21
+  // s against 0.09-0.10 s, hamchords 88 0.20-0.30 s against 0.16-0.22 s;
+  // ladder 55 went the other way, from 0.23-1.10 s to 0.27-1.85 s over seeds
+  // 1 to 5 (its early measures, cut short at kArbBudget, see too little).
+  static constexpr long long kArbShadowEarly = 4;
   static constexpr double kArbMargin = 4;
   static constexpr int kArbMarginBand = 6;  // bands above it (regions over 64) take the next
   static constexpr double kArbMarginLarge = 8;
@@ -194,9 +202,10 @@ class Throttle {
 // The counters of a gate that weighs what a bound's cuts save against what
 // its tries cost, both in the search's work (PathThrottles::work), since the
 // graph last changed.
-// What a cut saves is measured: one cut in kArbShadow is not applied, the
-// node is explored as if the bound had missed (which changes no value the
-// search finds, only its work), and the work below it is counted, up to a
+// What a cut saves is measured: one cut in kArbShadow (in kArbShadowEarly
+// until kArbMeasures are measured) is not applied, the node is explored as
+// if the bound had missed (which changes no value the search finds, only its
+// work), and the work below it is counted, up to a
 // budget of kArbBudget times what a cut costs, past which the rest of that
 // branch is cut after all. The sizes of the subtrees explored would not do:
 // where the bound cuts high up, the nodes left to explore are the small ones
@@ -233,7 +242,8 @@ class CostGate {
     if (canMeasure && gateModes.arbMeasure > 0)
       return gateModes.arbMeasure;
     if (mode == GateMode::kMeasured && canMeasure && cuts_ >= nextMeasure_) {
-      nextMeasure_ = cuts_ + PathTuning::kArbShadow;
+      nextMeasure_ = cuts_ + (measured_ < PathTuning::kArbMeasures ? PathTuning::kArbShadowEarly
+                                                                   : PathTuning::kArbShadow);
       const double perCut = spent_ / static_cast<double>(cuts_ > 0 ? cuts_ : 1);
       return PathTuning::kArbBudget * perCut + 1;
     }
@@ -557,6 +567,7 @@ struct MaskRegion {
   uint64_t layers[kMaskMax];   // R by distance from u
   int depth;                   // layers in use
   long long exitBest;          // best step out of the component, kNoExit if none
+  bool allLeave;               // every region vertex steps out: the path must leave
   long long exitAt[kMaskMax];  // best step out of the component, by bit (kNoExit if none)
   long long gainAt[kMaskMax];  // largest positive gain of entering, by bit
   long long stepAt[kMaskMax];  // best step onwards, at least 0, by bit

@@ -23,6 +23,16 @@ inline uint64_t load8(const void *p) {
   return w;
 }
 
+// The white space bytes of the "C" locale, ' ' and '\t' to '\r', as a table.
+struct SpaceBytes {
+  bool space[256] = {};
+  constexpr SpaceBytes() {
+    for (int c = 0; c < 256; c++)
+      space[c] = c == ' ' || (c >= '\t' && c <= '\r');
+  }
+};
+inline constexpr SpaceBytes kSpaceBytes{};
+
 // Reads the input as scanf's "%d" and "%s" would, from large blocks: tokens
 // are separated by any white space and an integer may be glued to what
 // follows it ("4C" is the integer 4, then the token "C").
@@ -133,6 +143,20 @@ class Scanner {
     return true;
   }
 
+  // As readNameNameInt, for names of at most 7 bytes, each as its first
+  // word (the others would be zero): what the loader needs where no vertex
+  // name is longer, at a third of the stores. Returns false, having read
+  // nothing, on a longer name too.
+  bool readShortNameNameInt(uint64_t &name1, uint64_t &name2, int &value) {
+    if constexpr (std::endian::native != std::endian::little)
+      return false;
+    const unsigned char *p = p_;
+    if (!shortName(p, name1) || !shortName(p, name2) || !fastInt(p, value))
+      return false;
+    p_ = p;
+    return true;
+  }
+
   // The bytes read from the stream and not yet scanned.
   size_t buffered() const { return static_cast<size_t>(e_ - p_); }
 
@@ -149,48 +173,65 @@ class Scanner {
 
   static bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+  // isSpace for the fast paths, as one look-up in a table: the comparisons
+  // and their branches cost more, several times for every record.
+  static bool isSpaceByte(unsigned char c) { return kSpaceBytes.space[c]; }
+
   static constexpr uint64_t kHigh = 0x8080808080808080;
 
-  // The first n bytes of w (n < 8), the others zero.
-  static uint64_t low(uint64_t w, unsigned n) { return w & ((uint64_t{1} << (8 * n)) - 1); }
-
-  // The index of the first byte of w at or below ' ' (white space, a
-  // control byte, or the zero bytes after the block), 8 when none is:
-  // subtracting 0x21 from every byte sets the high bit of the first such
-  // byte, and of no byte before it.
-  static unsigned nameEnd(uint64_t w) {
-    const uint64_t at = (w - 0x2121212121212121) & ~w & kHigh;
-    return at == 0 ? 8 : static_cast<unsigned>(std::countr_zero(at)) / 8;
-  }
+  // The first byte of w at or below ' ' (white space, a control byte, or
+  // the zero bytes after the block) as the lowest set bit, its byte's high
+  // bit; 0 when none is: subtracting 0x21 from every byte sets the high bit
+  // of the first such byte, and of no byte before it.
+  static uint64_t endBits(uint64_t w) { return (w - 0x2121212121212121) & ~w & kHigh; }
 
   // The fast paths' name: white space, then 1 to kNameMax bytes above ' ',
   // then a white space byte; the zero bytes after the block stop every scan
   // at its end. Tokens are measured eight bytes at a time, so their varying
   // lengths cost no mispredicted loop exits.
   static bool fastName(const unsigned char *&p, Words &name) {
-    while (isSpace(*p))
+    while (isSpaceByte(*p))
       p++;
+    // The name's bytes are kept by a mask below the first byte at or below
+    // ' ' (its high bit is the lowest bit of `at`), so that no shift depends
+    // on the name's length.
     const uint64_t w0 = load8(p);
-    unsigned n = nameEnd(w0);
-    if (n < 8) {
-      name = Words{{low(w0, n), 0, 0}};
+    uint64_t at = endBits(w0);
+    unsigned n = 0;
+    if (at != 0) {
+      name = Words{{w0 & (((at & -at) >> 7) - 1), 0, 0}};
     } else {
       const uint64_t w1 = load8(p + 8);
-      n = nameEnd(w1);
-      if (n < 8) {
-        name = Words{{w0, low(w1, n), 0}};
-        n += 8;
+      at = endBits(w1);
+      n = 8;
+      if (at != 0) {
+        name = Words{{w0, w1 & (((at & -at) >> 7) - 1), 0}};
       } else {
         const uint64_t w2 = load8(p + 16);
-        n = nameEnd(w2);
-        if (n > kNameMax - 16)
+        at = endBits(w2);
+        n = 16;
+        if (at == 0 || static_cast<unsigned>(std::countr_zero(at)) / 8 > kNameMax - 16)
           return false;
-        name = Words{{w0, w1, low(w2, n)}};
-        n += 16;
+        name = Words{{w0, w1, w2 & (((at & -at) >> 7) - 1)}};
       }
     }
-    if (n == 0 || !isSpace(p[n]))
+    n += static_cast<unsigned>(std::countr_zero(at)) / 8;
+    if (n == 0 || !isSpaceByte(p[n]))
       return false;
+    p += n;
+    return true;
+  }
+
+  // fastName for a name of 1 to 7 bytes, as its first word.
+  static bool shortName(const unsigned char *&p, uint64_t &name) {
+    while (isSpaceByte(*p))
+      p++;
+    const uint64_t w = load8(p);
+    const uint64_t at = endBits(w);
+    const unsigned n = static_cast<unsigned>(std::countr_zero(at)) / 8;  // 8 when at == 0
+    if (at == 0 || n == 0 || !isSpaceByte(p[n]))
+      return false;
+    name = w & (((at & -at) >> 7) - 1);
     p += n;
     return true;
   }
@@ -199,10 +240,19 @@ class Scanner {
   // digits not running into the block's end (a number there may go on in
   // the next block).
   bool fastInt(const unsigned char *&p, int &value) const {
-    while (isSpace(*p))
+    while (isSpaceByte(*p))
       p++;
     const bool negative = *p == '-';
     p += (*p == '-' || *p == '+') ? 1 : 0;
+    // One digit, then white space (a byte of the block, never past its
+    // end): the common weight, read without the word-wide steps below,
+    // which cost about three times its instructions.
+    const unsigned first = static_cast<unsigned>(*p) - '0';
+    if (first < 10 && isSpaceByte(p[1])) {
+      value = negative ? -static_cast<int>(first) : static_cast<int>(first);
+      p++;
+      return true;
+    }
     // Byte values minus '0': a digit becomes 0..9, any other byte above 9.
     const uint64_t x = load8(p) ^ 0x3030303030303030;
     const uint64_t other = (((x & 0x7f7f7f7f7f7f7f7f) + 0x7676767676767676) | x) & kHigh;

@@ -200,25 +200,77 @@ void buildFromLog(Graph G) {
   install(G, s);
 }
 
-// The keys (to[t], t) of a row of n entries, in increasing order.
+// Rows up to this long are ordered by a sorting network (see netKeys).
+constexpr size_t kNetRow = 8;
+
+// Orders a and b: the smaller in a. Without a branch (two conditional moves).
+inline void exchange(uint64_t &a, uint64_t &b) {
+  const uint64_t x = a, y = b;
+  a = x < y ? x : y;
+  b = x < y ? y : x;
+}
+
+// The keys (to[t], t) of a row of n <= kNetRow entries, in increasing
+// order, into keys[0, n): the keys, padded with keys above any of a row,
+// through the compare-exchanges of a sorting network of 4 inputs (5 of
+// them) or 8 (19), none a branch that a random row mispredicts. On the
+// 100,000-vertex dependency family (rows of about 6 in random order)
+// settleRow took 19% fewer instructions than by ranks.
+void netKeys(const int *to, size_t n, uint64_t *keys) {
+  uint64_t k[kNetRow];
+  for (size_t t = 0; t < kNetRow; t++)
+    k[t] = t < n ? (static_cast<uint64_t>(to[t]) << 32) | t : UINT64_MAX;
+  if (n <= 4) {
+    exchange(k[0], k[1]);
+    exchange(k[2], k[3]);
+    exchange(k[0], k[2]);
+    exchange(k[1], k[3]);
+    exchange(k[1], k[2]);
+  } else {
+    exchange(k[0], k[2]);
+    exchange(k[1], k[3]);
+    exchange(k[4], k[6]);
+    exchange(k[5], k[7]);
+    exchange(k[0], k[4]);
+    exchange(k[1], k[5]);
+    exchange(k[2], k[6]);
+    exchange(k[3], k[7]);
+    exchange(k[0], k[1]);
+    exchange(k[2], k[3]);
+    exchange(k[4], k[5]);
+    exchange(k[6], k[7]);
+    exchange(k[2], k[4]);
+    exchange(k[3], k[5]);
+    exchange(k[1], k[4]);
+    exchange(k[3], k[6]);
+    exchange(k[1], k[2]);
+    exchange(k[3], k[4]);
+    exchange(k[5], k[6]);
+  }
+  for (size_t t = 0; t < n; t++)
+    keys[t] = k[t];
+}
+
+// The keys (to[t], t) of a row of n <= kRankRow entries, in increasing
+// order, into keys[0, n): each key goes to its rank, the number of keys
+// below it, n * n comparisons without a branch, where an insertion sort of
+// a random row mispredicts about once a key (on the 1,000,000-vertex sparse
+// family, rows of 8, the lists took 0.12 s to build instead of 0.18 s).
+void rankKeys(const int *to, size_t n, uint64_t *keys) {
+  uint64_t key[kRankRow];
+  for (size_t t = 0; t < n; t++)
+    key[t] = (static_cast<uint64_t>(to[t]) << 32) | t;
+  for (size_t t = 0; t < n; t++) {
+    size_t rank = 0;
+    for (size_t u = 0; u < n; u++)
+      rank += key[u] < key[t] ? 1 : 0;
+    keys[rank] = key[t];
+  }
+}
+
+// The keys (to[t], t) of a longer row of n entries, in increasing order.
 void sortKeys(const int *to, size_t n, std::vector<uint64_t> &keys) {
   keys.resize(n);
-  if (n <= kRankRow) {
-    // Each key goes to its rank, the number of keys below it: n * n
-    // comparisons without a branch, where an insertion sort of a random row
-    // mispredicts about once a key (on the 1,000,000-vertex sparse family,
-    // rows of 8, the lists took 0.12 s to build instead of 0.18 s).
-    uint64_t key[kRankRow];
-    for (size_t t = 0; t < n; t++)
-      key[t] = (static_cast<uint64_t>(to[t]) << 32) | t;
-    for (size_t t = 0; t < n; t++) {
-      size_t rank = 0;
-      for (size_t u = 0; u < n; u++)
-        rank += key[u] < key[t] ? 1 : 0;
-      keys[rank] = key[t];
-    }
-    return;
-  }
   for (size_t t = 0; t < n; t++)
     keys[t] = (static_cast<uint64_t>(to[t]) << 32) | t;
   std::sort(keys.begin(), keys.end());
@@ -262,11 +314,24 @@ void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch) 
   // Any other row is ordered by its (vertex entered, position) keys, all
   // distinct, so that the order of a pair's insertions survives a sort
   // that is not stable; a row holds fewer than 2^31 entries (offsets are
-  // ints), so the position fits in the low half.
-  std::vector<uint64_t> &keys = scratch.keys;
-  sortKeys(to, n, keys);
-  std::vector<int> &weights = scratch.wt;  // the weights in key order
-  weights.resize(n);
+  // ints), so the position fits in the low half. A short row's keys and
+  // weights stay on the stack: going through the scratch vectors cost the
+  // 100,000-vertex dependency family (rows of about 6 in random order) 8%
+  // more instructions in this function.
+  uint64_t shortKeys[kRankRow];
+  int shortWeights[kRankRow];
+  uint64_t *keys = shortKeys;
+  int *weights = shortWeights;  // the weights in key order
+  if (n <= kNetRow) {
+    netKeys(to, n, shortKeys);
+  } else if (n <= kRankRow) {
+    rankKeys(to, n, shortKeys);
+  } else {
+    sortKeys(to, n, scratch.keys);
+    scratch.wt.resize(n);
+    keys = scratch.keys.data();
+    weights = scratch.wt.data();
+  }
   for (size_t t = 0; t < n; t++)
     weights[t] = wt[keys[t] & 0xffffffff];
   // Each pair's insertions in order: the last weight stays (0: none), each

@@ -3,7 +3,8 @@
 // records come), now and then out of that order (records logged and merged
 // afterwards), with repeated pairs, removals, self edges, unknown names and
 // duplicate names of 1 to 20 bytes (names sharing their first bytes among
-// them), read from a regular file and from memory. The lists, E and the self
+// them, unknown names of up to 8 bytes sharing a vertex name's first bytes),
+// read from a regular file and from memory. The lists, E and the self
 // edge weights must be what inserting the records one by one into a map
 // gives; so must they after further insertions merged into the lists.
 #include <gtest/gtest.h>
@@ -123,11 +124,18 @@ TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
           record(names[static_cast<size_t>(pick(0, v))], names[static_cast<size_t>(pick(0, V - 1))],
                  weight());
         if (pick(0, 30) == 0) {
-          // Unknown names, one extending a vertex name (of under 20 bytes)
-          // by a byte no name holds.
+          // Unknown names: one extending a vertex name (of under 17 bytes)
+          // by 1 to 4 bytes no name holds (where every vertex name has at
+          // most 4 bytes, names of 5 to 8 bytes whose first 4 are a vertex
+          // name's), or one of 14 bytes; in either place of the record.
           const std::string &name = names[static_cast<size_t>(v)];
-          record(name.size() < 20 && pick(0, 1) == 0 ? name + "q" : std::string("no_such_vertex"),
-                 names[static_cast<size_t>(w)], weight());
+          const std::string unknown = name.size() < 17 && pick(0, 1) == 0
+                                          ? name + std::string(static_cast<size_t>(pick(1, 4)), 'q')
+                                          : std::string("no_such_vertex");
+          if (pick(0, 1) == 0)
+            record(unknown, names[static_cast<size_t>(w)], weight());
+          else
+            record(name, unknown, weight());
         }
       }
     }

@@ -1,8 +1,9 @@
-// The loader's scanner: its fast record paths (readNameNameInt, readNameInt)
-// against its byte path (readName, readInt) on random blocks that cross its
-// block boundary.
+// The loader's scanner: its fast record paths (readNameNameInt,
+// readShortNameNameInt, readNameInt) against its byte path (readName,
+// readInt) on random blocks that cross its block boundary.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -106,7 +107,7 @@ std::string randomRecords(std::mt19937 &rng, size_t bytes) {
 
 TEST(Scanner, RecordPathMatchesBytePath) {
   std::mt19937 rng(1234);
-  long long fast = 0;
+  long long fast = 0, fastShort = 0;
   for (int round = 0; round < 12; round++) {
     // A count first, as in a graph file: readRecord reads only from a block
     // the byte path has loaded.
@@ -122,7 +123,21 @@ TEST(Scanner, RecordPathMatchesBytePath) {
     for (int i = 0;; i++) {
       Record ra;
       Scanner::Words n1{}, n2{};
-      if (a.readNameNameInt(n1, n2, ra.wt)) {
+      uint64_t s1 = 0, s2 = 0;
+      // Every third record is tried by the path for short names first.
+      if (i % 3 == 0 && a.readShortNameNameInt(s1, s2, ra.wt)) {
+        fastShort++;
+        ra.name1 = textOf(Scanner::Words{{s1, 0, 0}});
+        ra.name2 = textOf(Scanner::Words{{s2, 0, 0}});
+        ra.length1 = ra.name1.size();
+        ra.num = Scanner::Num::kOk;
+        ra.complete = true;
+        // The whole name in the word, zero bytes after it.
+        EXPECT_LT(ra.name1.size(), 8u);
+        EXPECT_LT(ra.name2.size(), 8u);
+        EXPECT_EQ(Scanner::Words({{s1, 0, 0}}), wordsOf(ra.name1));
+        EXPECT_EQ(Scanner::Words({{s2, 0, 0}}), wordsOf(ra.name2));
+      } else if (a.readNameNameInt(n1, n2, ra.wt)) {
         fast++;
         ra.name1 = textOf(n1);
         ra.name2 = textOf(n2);
@@ -146,7 +161,8 @@ TEST(Scanner, RecordPathMatchesBytePath) {
     std::fclose(fa);
     std::fclose(fb);
   }
-  EXPECT_GT(fast, 10000);  // the fast path did take most records
+  EXPECT_GT(fast, 10000);      // the fast path did take most records
+  EXPECT_GT(fastShort, 1000);  // and the path for short names its share
 }
 
 // The same for vertex-like records ("%s %d"): the same random text read as
