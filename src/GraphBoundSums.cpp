@@ -84,6 +84,43 @@ void childCaps(long long gainSum, uint64_t steps, long long exitAdd, long long o
   }
 }
 
+// Whether to try the run bound at a node in component c: only in the
+// components marked for it, as its gate lets it (forced modes: everywhere).
+bool runsAdmitted(PathData &d, size_t c) {
+  if (gateModes.runs == GateMode::kMeasured && d.lists.runComponent[c] == 0)
+    return false;
+  return d.throttles.runs.admit(PathTuning::kRunGate, gateModes.runs);
+}
+
+// Whether to try the arborescence bound in component c: not in those
+// marked for the run bound, unless a test forces its gate. There its cuts
+// pay less than its tries cost, which its gate, warming up and sampling in
+// each band of region size, learns too slowly (smallworld (path_families)
+// 60, 84, 100, 112: 0.20, 0.58, 2.05, 6.38 s with it, 0.04, 0.27, 1.48,
+// 4.35 s without; seeds 2 and 3 at 100 and 112 alike).
+bool arbInComponent(const PathData &d, size_t c) {
+  return gateModes.arborescence != GateMode::kMeasured || d.lists.runComponent[c] == 0;
+}
+
+// Lowers `best` to `bound`, the run bound, tried after the arborescence
+// bound: tried before it, where it cuts it takes the nodes the arborescence
+// bound would have cut, whose gate, measuring less, then tries it less where
+// the run bound does not cut (hamchords 88: 341 k nodes against 146 k without
+// the run bound; after it, 77 k; bigrid 56: 551 k, 240 k, 175 k). A cut of
+// the arborescence bound that was to be measured (see CostGate) counts as
+// measured, with no work saved below it. Returns whether the node is cut.
+bool cutsAfterArborescence(PathThrottles &th, long long bound, long long limit, long long &best) {
+  best = std::min(best, bound);
+  if (best > limit)
+    return false;
+  th.runs.cut();
+  if (th.measure > 0) {
+    th.arborescence[static_cast<size_t>(th.band)].measured(0);
+    th.measure = 0;
+  }
+  return true;
+}
+
 // The region of u in the mask search: the closure of successor masks from
 // u's successors, avoiding the path, by layers of distance from u.
 uint64_t maskReach(const uint64_t *succ, int uBit, uint64_t avail, MaskRegion &r) {
@@ -250,8 +287,12 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
-  best = std::min(best, arborescenceBoundMask(d, r, limit));
+  if (arbInComponent(d, cu))
+    best = std::min(best, arborescenceBoundMask(d, r, limit));
   if (best <= limit)
+    return best;
+  if (limit != kNoLimit && runsAdmitted(d, cu) &&
+      cutsAfterArborescence(d.throttles, runBoundMask(d, r), limit, best))
     return best;
   if (tryPieceChain(d, succ, r, limit, best, caps))
     return best;
@@ -285,23 +326,28 @@ void regionChildCaps(Graph G, int u, long long exitAdd, long long outRest) {
 // stamp, found breadth first. Each edge is looked at once: the region is
 // closed under steps to unvisited vertices of the component, so every such
 // step of a region vertex ends in the region, and the in-maxima, in-counts
-// and best steps (onwards, out of the component) are gathered as the edges
-// are met. Adds each region vertex's best step (at least 0) to `out`, sets
-// `stepU` to u's, `arcs` to the edges looked at and `allLeave` to whether
-// every region vertex has a step out of the component; returns the best step
-// out of the component (kNoExit if none).
-long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs, bool &allLeave) {
+// and best steps (onwards, out of the component) and, with `links`, the
+// neighbours of the run bound are gathered as the edges are met. Adds each
+// region vertex's best step (at least 0) to `out`, sets `stepU` to u's,
+// `arcs` to the edges looked at and `allLeave` to whether every region
+// vertex has a step out of the component; returns the best step out of the
+// component (kNoExit if none).
+long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs, bool &allLeave,
+                     bool links) {
   PathData &d = G->paths;
   RegionScratch &r = d.region;
   const Successors &adj = G->succ;
   const int cu = d.prep.comp[static_cast<size_t>(u)];
   if (++r.stamp == 0) {
     std::fill(r.mark.begin(), r.mark.end(), 0u);
+    std::fill(r.runMark.begin(), r.runMark.end(), 0u);
     r.stamp = 1;
   }
   r.region.clear();
   r.region.push_back(u);
   r.mark[static_cast<size_t>(u)] = r.stamp;
+  if (links)
+    r.clearLinks(static_cast<size_t>(u));
   long long exitBest = kNoExit;
   arcs = 0;
   allLeave = true;
@@ -320,7 +366,13 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
           r.mark[t] = r.stamp;
           r.inMax[t] = kNoEdge;
           r.inCount[t] = 0;
+          if (links)
+            r.clearLinks(t);
           r.region.push_back(static_cast<int>(t));
+        }
+        if (links) {
+          r.join(t, static_cast<int>(x), w, true);
+          r.join(x, static_cast<int>(t), w, false);
         }
         r.inMax[t] = std::max(r.inMax[t], w);
         r.inCount[t]++;
@@ -352,8 +404,12 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   StepSum out;
   long long stepU = 0;
   size_t arcs = 0;
+  // Whether to try the run bound, decided first: the region's scan finds
+  // the neighbours it reads.
+  const bool runs = limit != kNoLimit &&
+                    runsAdmitted(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]));
   bool allLeave = false;
-  const long long exitBest = scanRegion(G, u, out, stepU, arcs, allLeave);
+  const long long exitBest = scanRegion(G, u, out, stepU, arcs, allLeave, runs);
   RegionScratch &r = d.region;
   d.throttles.band = arbBand(r.region.size());
   const long long outSum = out.total(exitBest);
@@ -377,8 +433,10 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   regionChildCaps(G, u, exitAdd, outSum - stepU);
   if (best > limit)
     best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
-  if (best > limit)
+  if (best > limit && arbInComponent(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)])))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
+  if (runs && best > limit)
+    cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
   return best;
 }
 

@@ -30,6 +30,7 @@
 #ifndef GRAPHREPORT_GRAPH_PATH_H_
 #define GRAPHREPORT_GRAPH_PATH_H_
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -96,6 +97,15 @@ struct PathTuning {
   // Piece chain: on while it cuts at one node in six it is tried at; the
   // rate and warm-up have no recorded measurement.
   static constexpr GateRule kPieceGate{64, 6, 16, true};
+
+  // Run bound, in the components marked for it (see markRunComponents): on
+  // while one try in sixteen cuts, otherwise tried at every sixteenth
+  // chance, so that where it seldom cuts its pass costs one node in
+  // sixteen; on smallworld (path_families) 100 one try in seven cuts.
+  // Counted by tries: counted by chances, a gate that has gone off can
+  // never come back on, its cuts being those of one chance in sixteen. No
+  // other rate is measured.
+  static constexpr GateRule kRunGate{64, 16, 16, false};
 
   // Arborescence bound: tried, by band of region size (kArbBands bands of
   // powers of two), while what its cuts save pays for what its tries cost,
@@ -176,6 +186,7 @@ struct GateModes {
   GateMode pieces = GateMode::kMeasured;
   GateMode arborescence = GateMode::kMeasured;
   GateMode assignment = GateMode::kMeasured;
+  GateMode runs = GateMode::kMeasured;  // measured: only in the components marked for it
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
@@ -331,6 +342,7 @@ struct StepLists {
   std::vector<int> inW;
   std::vector<long long> inGain;  // beside inW: the edge's weight plus that of the vertex it enters
   std::vector<size_t> pos;        // each vertex's position in `members`
+  std::vector<unsigned char> runComponent;  // per component: the run bound is tried there
 };
 
 // The current path of a search (enter, leave), and per component the
@@ -352,6 +364,37 @@ struct RegionScratch {
   std::vector<int> inCount;          // edges into each region vertex
   std::vector<unsigned char> moves;  // a region vertex has a step onwards
   std::vector<int> region;           // vertices of the current region
+  // Of the run bound, per region vertex: its first two neighbours (-1:
+  // none), the vertices of the region or u with an edge into it and those
+  // of R it has an edge to, how many it has (3: more than two), and the
+  // weights of the edges from and to each (kNoEdge: none); in one record,
+  // which the region's scan fills as it meets the edges.
+  struct Links {
+    int nb[2] = {-1, -1};
+    int count = 0;
+    long long in[2] = {kNoEdge, kNoEdge}, out[2] = {kNoEdge, kNoEdge};
+  };
+  std::vector<Links> links;
+  std::vector<unsigned> runMark;  // the vertex's run is walked, by `stamp`
+  std::vector<int> run;           // the run being walked
+
+  // x enters the region: no neighbours yet.
+  void clearLinks(size_t x) { links[x] = Links{}; }
+  // Records that x and z are neighbours, by the edge z -> x (`in`) or x -> z.
+  void join(size_t x, int z, long long w, bool in) {
+    Links &l = links[x];
+    int slot = l.nb[0] == z ? 0 : 1;
+    if (l.nb[slot] != z) {
+      if (l.count >= 2) {
+        l.count = 3;  // a third neighbour
+        return;
+      }
+      slot = l.count++;
+      l.nb[slot] = z;
+    }
+    long long &e = in ? l.in[slot] : l.out[slot];
+    e = std::max(e, w);
+  }
 };
 
 // Set by each bound that does not cut: for each successor t of the path's
@@ -437,6 +480,7 @@ struct AssignScratch {
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
+  Throttle runs;
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
   std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)
@@ -664,6 +708,23 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
 // none) those that fit. Leaves the solution in u, v, colRow and rowCol.
 // REQUIRES: n >= 1; start, col, cost and leftOff filled; v and colRow of n.
 long long solveAssignment(AssignScratch &s, long long limit);
+
+// ---------------------------------------------------------------------------
+// Run bound (GraphBoundRuns.cpp), for both kinds of component.
+
+// The extension sums' bound on the entered vertices, with each run of links
+// (vertices of R with no step out of the component and at most two
+// neighbours in the region) counted as a whole: passed end to end, or entered
+// from one end with the path ending inside it, once. u and R are
+// RegionScratch::region, marked by the current stamp, with the steps out in
+// exitMax, the in-maxima in inMax and the neighbours (join) found as the
+// region was built; `exitBest` as there. LLONG_MAX when some run closes on
+// itself.
+long long runBound(Graph G, int u, long long exitBest);
+
+// The same bound for the mask search's region `r`, whose exitAt, gainAt,
+// moving and exitBest extensionBound has filled.
+long long runBoundMask(const PathData &d, const MaskRegion &r);
 
 // ---------------------------------------------------------------------------
 // Value search (GraphValueSearch.cpp).

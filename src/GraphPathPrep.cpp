@@ -125,6 +125,44 @@ void buildInEdges(Graph G) {
   }
 }
 
+// Marks the components where the run bound is tried: those of which at
+// least half the vertices have no edge out of the component and at most two
+// neighbours in it, so that the runs it takes whole are long. Where fewer
+// are, it seldom cuts, and the nodes it cuts change which nodes the
+// arborescence bound's gate sees (hamchords (path_families) 120, a third of
+// its vertices such, seeds 1..5: 487 k nodes without it, 538 k to 665 k
+// with it, as gated); on smallworld two thirds are.
+void markRunComponents(Graph G) {
+  PathData &d = G->paths;
+  const PathPrep &p = d.prep;
+  const Successors &adj = G->succ;
+  RegionScratch &r = d.region;
+  const size_t V = static_cast<size_t>(G->V);
+  const size_t count = p.first.size() - 1;
+  std::vector<unsigned char> exits(V, 0);
+  for (size_t x = 0; x < V; x++)
+    r.clearLinks(x);
+  for (size_t x = 0; x < V; x++) {
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      if (p.comp[t] != p.comp[x]) {
+        exits[x] = 1;
+      } else {
+        r.join(x, static_cast<int>(t), 0, false);
+        r.join(t, static_cast<int>(x), 0, true);
+      }
+    }
+  }
+  std::vector<size_t> links(count, 0);
+  for (size_t x = 0; x < V; x++)
+    if (exits[x] == 0 && r.links[x].count <= 2)
+      links[static_cast<size_t>(p.comp[x])]++;
+  d.lists.runComponent.assign(count, 0);
+  for (size_t c = 0; c < count; c++)
+    d.lists.runComponent[c] =
+        2 * links[c] >= static_cast<size_t>(p.first[c + 1] - p.first[c]) ? 1 : 0;
+}
+
 }  // namespace
 
 void buildSteps(Graph G) {
@@ -142,11 +180,16 @@ void buildSteps(Graph G) {
   r.exitMax.assign(V, kNoExit);
   r.inCount.assign(V, 0);
   r.moves.assign(V, 0);
+  r.links.assign(V, RegionScratch::Links{});
+  r.runMark.assign(V, 0);
+  r.run.clear();
+  r.run.reserve(V);
   r.region.clear();
   r.region.reserve(V);
   placeMembers(G);
   buildStepLists(G);
   buildInEdges(G);
+  markRunComponents(G);
   d.marks.onPath.assign(count, 0);
   d.marks.mustVisit.assign(count, 0);
   d.marks.length = 0;

@@ -50,15 +50,17 @@ long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
 // over the sums, all of them, and the sums alone.
 std::vector<GateModes> gateSettings() {
   const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff;
-  return {{on, off, off, off, 0}, {off, on, off, off, 0}, {off, off, on, off, 0},
-          {off, off, off, on, 0}, {on, on, on, on, 0},    {off, off, off, off, 0}};
+  return {{on, off, off, off, off, 0}, {off, on, off, off, off, 0}, {off, off, on, off, off, 0},
+          {off, off, off, on, off, 0}, {off, off, off, off, on, 0}, {on, on, on, on, on, 0},
+          {off, off, off, off, off, 0}};
 }
 
 // For random partial paths inside one component of `m` (a start, then steps
 // to unvisited successors in the component), checks extensionBound and its
 // children's bounds against bestExtension under every gate setting, at
-// limits just below the exact value and further below it.
-void expectBoundsHold(const ref::Model &m, std::mt19937 &rng, int paths) {
+// limits just below the exact value and further below it. Paths take up to
+// `maxSteps` steps.
+void expectBoundsHold(const ref::Model &m, std::mt19937 &rng, int paths, int maxSteps = 6) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (const GateModes &modes : gateSettings()) {
     GatesForced forced(modes);
@@ -72,7 +74,7 @@ void expectBoundsHold(const ref::Model &m, std::mt19937 &rng, int paths) {
       std::vector<int> path{start};
       std::vector<bool> onPath(static_cast<size_t>(m.V()), false);
       onPath[static_cast<size_t>(start)] = true;
-      for (int len = pick(0, 6); len > 0; len--) {
+      for (int len = pick(0, maxSteps); len > 0; len--) {
         std::vector<int> next;
         for (int t = 0; t < m.V(); t++)
           if (m.madj[static_cast<size_t>(path.back())][static_cast<size_t>(t)] != 0 &&
@@ -145,6 +147,44 @@ ref::Model chordedCycle(std::mt19937 &rng, int n, int chords) {
   return m;
 }
 
+// A ring of n vertices, each ring edge reciprocal but for a few one way,
+// with `chords` one-way chords, a few pendant vertices joined both ways to
+// one ring vertex, and a few edges out to a tail: with n above 64, runs of
+// two-neighbour vertices of every kind (passed both ways or one, ending at
+// a pendant or at the path) in a component beyond the mask search, yet few
+// enough paths for the literal search.
+ref::Model twoWayRing(std::mt19937 &rng, int n, int chords) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ref::Model m;
+  const int pendants = 3, tail = 2;
+  for (int i = 0; i < n + pendants + tail; i++) {
+    m.names.push_back(std::string(1, 'w').append(std::to_string(i)));
+    m.weights.push_back(pick(-10, 10));
+  }
+  auto edge = [&](int a, int b) {
+    const int w = pick(-10, 10);
+    m.records.push_back(
+        {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
+  };
+  for (int i = 0; i < n; i++) {
+    edge(i, (i + 1) % n);
+    if (pick(0, 15) != 0)
+      edge((i + 1) % n, i);
+  }
+  for (int c = 0; c < chords; c++)
+    edge(pick(0, n - 1), pick(0, n - 1));
+  for (int i = 0; i < pendants; i++) {
+    const int at = pick(0, n - 1);
+    edge(at, n + i);
+    edge(n + i, at);
+  }
+  for (int i = 0; i < tail; i++)
+    edge(pick(0, n - 1), n + pendants + i);
+  edge(n + pendants, n + pendants + 1);
+  m.rebuild();
+  return m;
+}
+
 }  // namespace
 
 // Mask components: random graphs of up to 9 vertices, both weight signs.
@@ -168,6 +208,10 @@ TEST(ExtensionBound, AtLeastBestExtensionInLargerComponents) {
   std::mt19937 rng(31415);
   for (int round = 0; round < 6; round++)
     expectBoundsHold(chordedCycle(rng, 66 + round, 2 + round % 3), rng, 8);
+  // Rings of reciprocal edges: runs of two-neighbour vertices (the run
+  // bound), from paths of every length that leave arcs of the ring behind.
+  for (int round = 0; round < 8; round++)
+    expectBoundsHold(twoWayRing(rng, 65 + round, 2 + round % 4), rng, 12, 10 + 10 * (round % 4));
 }
 
 namespace {
@@ -202,7 +246,7 @@ void expectSameAsLiteral(const ref::Model &m) {
 TEST(LongestPath, MatchesReferenceWithGatesForced) {
   const GateMode modes[] = {GateMode::kAlwaysOn, GateMode::kAlwaysOff};
   for (GateMode mode : modes) {
-    GatesForced forced({mode, mode, mode, mode, 0});
+    GatesForced forced({mode, mode, mode, mode, mode, 0});
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 11 : 12);
     for (int round = 0; round < 240; round++) {
       ref::Model m;
@@ -249,6 +293,46 @@ ref::Model ringWithChords(std::mt19937 &rng, int n, int chords) {
 
 }  // namespace
 
+// The components the run bound is tried in: those of which at least half
+// the vertices have no edge out and at most two neighbours in it.
+TEST(RunBound, MarksComponentsOfMostlyTwoNeighbourVertices) {
+  std::mt19937 rng(77);
+  struct Case {
+    ref::Model m;
+    bool marked;
+  };
+  const Case cases[] = {
+      {twoWayRing(rng, 70, 3), true},
+      {ringWithChords(rng, 66, 2), true},
+      {ringWithChords(rng, 66, 60), false},
+      {ref::familyModel(rng, ref::Family::kComplete, 7), false},
+  };
+  for (const Case &c : cases) {
+    Loaded g(c.m.text());
+    ASSERT_NE(g.G, nullptr);
+    graphimpl::preparePaths(g.G);
+    graphimpl::buildSteps(g.G);
+    const graphimpl::PathData &d = g.G->paths;
+    EXPECT_EQ(d.lists.runComponent[static_cast<size_t>(d.prep.comp[0])] != 0, c.marked)
+        << c.m.text();
+  }
+}
+
+// Rings of reciprocal edges beyond the mask search, whose nodes the run
+// bound cuts, under the measured gates and with the run bound alone always
+// tried: each start vertex, against the literal search.
+TEST(LongestPath, MatchesReferenceOnTwoWayRings) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 4; round++) {
+    GateModes modes;
+    if (round % 2 == 1)
+      modes = {GateMode::kAlwaysOff, GateMode::kAlwaysOff, GateMode::kAlwaysOff,
+               GateMode::kAlwaysOff, GateMode::kAlwaysOn,  0};
+    GatesForced forced(modes);
+    expectSameAsLiteral(twoWayRing(rng, 65 + 7 * round, 1 + round % 3));
+  }
+}
+
 // Every cut of the arborescence bound measured instead of applied, the
 // measure given up at once, after some work, or never: the branch explored
 // and then dropped must leave the path, its marks and the searches' stacks
@@ -257,6 +341,7 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
   for (double budget : {1.0, 40.0, 1e15}) {
     GateModes modes;
     modes.arborescence = GateMode::kAlwaysOn;
+    modes.runs = GateMode::kAlwaysOn;  // its cuts after a measured one
     modes.arbMeasure = budget;
     GatesForced forced(modes);
     std::mt19937 rng(static_cast<unsigned>(budget) % 1000 + 31);
@@ -264,6 +349,8 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
       ref::Model m;
       if (round % 10 == 9) {
         m = ringWithChords(rng, 65 + round % 7, 3);
+      } else if (round == 7 && budget == 40.0) {
+        m = twoWayRing(rng, 65, 1);  // run cuts after measured ones, at some work
       } else if (round % 2 == 0) {
         ref::RandomShape shape;
         shape.maxV = 10;
@@ -284,7 +371,7 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
 // vertex off), the benchmark families, and rings beyond the bit masks.
 TEST(LongestPath, MatchesReferenceWithAssignmentAlone) {
   const GateMode off = GateMode::kAlwaysOff;
-  GatesForced forced({off, off, off, GateMode::kAlwaysOn, 0});
+  GatesForced forced({off, off, off, GateMode::kAlwaysOn, off, 0});
   std::mt19937 rng(2024);
   for (int round = 0; round < 45; round++) {
     ref::Model m;

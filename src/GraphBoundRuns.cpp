@@ -1,0 +1,230 @@
+// Run bound: the extension sums with the chains of two-neighbour vertices
+// taken whole, in a marked region (larger components) or in bit masks.
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "GraphInternal.h"
+
+namespace graphimpl {
+
+namespace {
+
+// The weight of the edge z -> x (in) or x -> z between neighbours, kNoEdge if none.
+long long joinW(const RegionScratch &r, size_t x, int z, bool in) {
+  const RegionScratch::Links &l = r.links[x];
+  const int slot = l.nb[0] == z ? 0 : 1;
+  if (l.nb[slot] != z)
+    return kNoEdge;
+  return in ? l.in[slot] : l.out[slot];
+}
+
+// The neighbour of link x other than `from` (-1: none).
+int onward(const RegionScratch &r, size_t x, int from) {
+  const RegionScratch::Links &l = r.links[x];
+  return l.nb[0] == from ? l.nb[1] : l.nb[0];
+}
+
+// What a path entering the run from `end` can add: the whole run and the
+// edge on to `far` (`full`, kNoEdge when it cannot pass), and the best stop
+// within it (`stop`, kNoEdge when it cannot enter).
+void runFrom(Graph G, const std::vector<int> &run, bool forward, int end, int far, int u,
+             long long &full, long long &stop) {
+  const RegionScratch &r = G->paths.region;
+  full = stop = kNoEdge;
+  if (end < 0)
+    return;
+  const size_t k = run.size();
+  long long sum = 0;
+  int prev = end;
+  for (size_t i = 0; i < k; i++) {
+    const int x = run[forward ? i : k - 1 - i];
+    const long long w = joinW(r, static_cast<size_t>(x), prev, true);
+    if (w == kNoEdge)
+      return;
+    sum += w + G->tab[x].wt;
+    stop = std::max(stop, sum);
+    prev = x;
+  }
+  if (far >= 0 && far != u && far != end &&
+      joinW(r, static_cast<size_t>(prev), far, false) != kNoEdge)
+    full = sum;
+}
+
+// A link: a vertex of R with no step out of the component and at most two
+// neighbours in the region. The path enters it from one and leaves to the
+// other, or ends there; so a run of links is passed whole, or entered from
+// one end and the path ends inside it.
+bool isLink(const RegionScratch &r, int x, int u) {
+  const size_t sx = static_cast<size_t>(x);
+  return x != u && r.links[sx].count <= 2 && r.exitMax[sx] == kNoExit;
+}
+
+// The run of link x, in RegionScratch::run from one end to the other, each
+// marked, and the vertices beyond its ends, `a` before and `b` after (-1:
+// none). Returns false when the links close a ring by themselves.
+bool walkRun(RegionScratch &r, int x, int u, int &a, int &b) {
+  // Back to the first link of the run, then along it to the far end.
+  int prev = r.links[static_cast<size_t>(x)].nb[1], cur = x;
+  for (;;) {
+    const int next = onward(r, static_cast<size_t>(cur), prev);
+    if (next < 0 || !isLink(r, next, u))
+      break;
+    if (next == x)
+      return false;
+    prev = cur;
+    cur = next;
+  }
+  a = onward(r, static_cast<size_t>(cur), prev);
+  prev = a;
+  r.run.clear();
+  for (;;) {
+    r.run.push_back(cur);
+    r.runMark[static_cast<size_t>(cur)] = r.stamp;
+    const int next = onward(r, static_cast<size_t>(cur), prev);
+    if (next < 0 || !isLink(r, next, u)) {
+      b = next;
+      return true;
+    }
+    prev = cur;
+    cur = next;
+  }
+}
+
+// The bit of the neighbour in `nbs` other than `from` (-1: none).
+int onwardBit(uint64_t nbs, int from) {
+  const uint64_t rest = from >= 0 ? nbs & ~(uint64_t{1} << from) : nbs;
+  return rest != 0 ? std::countr_zero(rest) : -1;
+}
+
+// runFrom for the mask search: `run` holds k bits, the in-edges are read
+// from the step lists at `base`.
+void runFromMask(const PathData &d, const MaskRegion &r, const int *run, int k, bool forward,
+                 int end, int far, long long &full, long long &stop) {
+  const StepLists &s = d.lists;
+  full = stop = kNoEdge;
+  if (end < 0)
+    return;
+  long long sum = 0;
+  int prev = end;
+  for (int i = 0; i < k; i++) {
+    const int x = run[forward ? i : k - 1 - i];
+    const size_t p = r.base + static_cast<size_t>(x);
+    long long g = kNoEdge;
+    for (int e = s.inStart[p]; e < s.inStart[p + 1]; e++)
+      if (s.inFrom[static_cast<size_t>(e)] == prev) {
+        g = s.inGain[static_cast<size_t>(e)];
+        break;
+      }
+    if (g == kNoEdge)
+      return;
+    sum += g;
+    stop = std::max(stop, sum);
+    prev = x;
+  }
+  if (far >= 0 && far != r.uBit && far != end &&
+      (s.succMask[r.base + static_cast<size_t>(prev)] >> far & 1) != 0)
+    full = sum;
+}
+
+}  // namespace
+
+long long runBoundMask(const PathData &d, const MaskRegion &r) {
+  const StepLists &s = d.lists;
+  const uint64_t *succ = s.succMask.data() + r.base;
+  const uint64_t *pred = s.predMask.data() + r.base;
+  // Links as in runBound: an edge into u is no way onwards.
+  uint64_t nbs[kMaskMax];
+  uint64_t links = 0;
+  for (uint64_t bits = r.reach; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    nbs[b] = (pred[b] & r.region) | (succ[b] & r.reach);
+    const uint64_t more = nbs[b] & (nbs[b] - 1);  // all but the first neighbour
+    if ((more & (more - 1)) == 0 && r.exitAt[b] == kNoExit)
+      links |= bits & (~bits + 1);
+  }
+  long long sum = std::max(0LL, r.exitBest), stopExtra = 0;
+  for (uint64_t bits = r.reach & ~links; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    if ((r.moving >> b & 1) != 0)
+      sum += r.gainAt[b];
+    else
+      stopExtra = std::max(stopExtra, r.gainAt[b]);  // a dead end ends the path
+  }
+  const auto isLink = [links](int b) { return b >= 0 && (links >> b & 1) != 0; };
+  int run[kMaskMax];
+  for (uint64_t todo = links; todo != 0;) {
+    const int x = std::countr_zero(todo);
+    // Back to the first link of the run, then along it to the far end.
+    const uint64_t more = nbs[x] & (nbs[x] - 1);
+    int prev = more != 0 ? std::countr_zero(more) : -1, cur = x;
+    for (;;) {
+      const int next = onwardBit(nbs[cur], prev);
+      if (!isLink(next))
+        break;
+      if (next == x)
+        return LLONG_MAX;  // a ring of links alone: left to the other bounds
+      prev = cur;
+      cur = next;
+    }
+    const int a = onwardBit(nbs[cur], prev);
+    int k = 0, b = -1;
+    prev = a;
+    for (;;) {
+      run[k++] = cur;
+      todo &= ~(uint64_t{1} << cur);
+      const int next = onwardBit(nbs[cur], prev);
+      if (!isLink(next)) {
+        b = next;
+        break;
+      }
+      prev = cur;
+      cur = next;
+    }
+    long long fullAB = 0, stopAB = 0, fullBA = 0, stopBA = 0;
+    runFromMask(d, r, run, k, true, a, b, fullAB, stopAB);
+    runFromMask(d, r, run, k, false, b, a, fullBA, stopBA);
+    const long long passed = std::max({0LL, fullAB, fullBA});
+    sum += passed;
+    const long long stop = std::max(stopAB, stopBA);
+    if (stop != kNoEdge)
+      stopExtra = std::max(stopExtra, stop - passed);
+  }
+  return sum + stopExtra;
+}
+
+long long runBound(Graph G, int u, long long exitBest) {
+  RegionScratch &r = G->paths.region;
+  long long sum = std::max(0LL, exitBest), stopExtra = 0;
+  for (size_t i = 1; i < r.region.size(); i++) {
+    const int x = r.region[i];
+    const size_t sx = static_cast<size_t>(x);
+    if (!isLink(r, x, u)) {
+      const long long g = std::max(0LL, G->tab[sx].wt + r.inMax[sx]);
+      if (r.moves[sx] != 0)
+        sum += g;
+      else
+        stopExtra = std::max(stopExtra, g);  // a dead end ends the path
+      continue;
+    }
+    int a = -1, b = -1;
+    if (r.runMark[sx] == r.stamp)
+      continue;
+    if (!walkRun(r, x, u, a, b))
+      return LLONG_MAX;  // left to the other bounds
+    long long fullAB = 0, stopAB = 0, fullBA = 0, stopBA = 0;
+    runFrom(G, r.run, true, a, b, u, fullAB, stopAB);
+    runFrom(G, r.run, false, b, a, u, fullBA, stopBA);
+    const long long passed = std::max({0LL, fullAB, fullBA});
+    sum += passed;
+    const long long stop = std::max(stopAB, stopBA);
+    if (stop != kNoEdge)
+      stopExtra = std::max(stopExtra, stop - passed);
+  }
+  return sum + stopExtra;
+}
+
+}  // namespace graphimpl
