@@ -102,6 +102,14 @@ bool arbInComponent(const PathData &d, size_t c) {
   return gateModes.arborescence != GateMode::kMeasured || d.lists.runComponent[c] == 0;
 }
 
+// The same for the exact assignment bound, which cuts next to nothing there
+// (smallworld 104, seed 1: 1,097,318 nodes with it, 1,117,979 without) and
+// costs a third of the time (3.7-4.9 s with it, 2.8-3.0 s without; 112: 5.6-6.1
+// s and 4.0-4.9 s; user time, three runs each).
+bool assignInComponent(const PathData &d, size_t c) {
+  return gateModes.assignment != GateMode::kMeasured || d.lists.runComponent[c] == 0;
+}
+
 // Lowers `best` to `bound`, the run bound, tried after the arborescence
 // bound: tried before it, where it cuts it takes the nodes the arborescence
 // bound would have cut, whose gate, measuring less, then tries it less where
@@ -282,7 +290,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   if (coverBound(d, r, limit, best, caps))
     return best;
   // The exact assignment: costlier than the cover, cheaper than the arborescence.
-  if (assignmentBoundMask(d, r, limit, endIn, best, caps))
+  if (assignInComponent(d, cu) && assignmentBoundMask(d, r, limit, endIn, best, caps))
     return best;
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
@@ -431,9 +439,10 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   long long best = std::min(in.total(exitAdd), outSum);
   // The children's bounds first: the assignment bound lowers them.
   regionChildCaps(G, u, exitAdd, outSum - stepU);
-  if (best > limit)
+  const size_t cu = static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]);
+  if (best > limit && assignInComponent(d, cu))
     best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
-  if (best > limit && arbInComponent(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)])))
+  if (best > limit && arbInComponent(d, cu))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
   if (runs && best > limit)
     cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
