@@ -17,6 +17,10 @@ namespace graphimpl {
 // a node worth no more than that is never needed: swapping it for the edge
 // from the root loses nothing and makes no cycle.
 // One loop per contraction, then one per expansion, kept together.
+// Only a node whose heaviest edge in beats the root's can be on a cycle, so
+// the walks start only there and stop at the first node hanging from the
+// root (up, the node each one's heaviest edge comes from, -1 for the root's,
+// saves a load on each step of the walks).
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 long long maxArborescence(Arborescence &arb, int n) {
   constexpr int kRoot = -1, kOpen = -2;  // pick entries besides edges
@@ -36,33 +40,41 @@ long long maxArborescence(Arborescence &arb, int n) {
     Arborescence::Level &a = lv[top];
     const size_t an = static_cast<size_t>(a.n);
     a.in.assign(an, kRoot);
-    arb.w = a.rootW;
-    for (size_t i = 0; i < a.edges.size(); i++) {
-      const Arborescence::Edge &e = a.edges[i];
-      if (e.w > arb.w[static_cast<size_t>(e.to)]) {
-        arb.w[static_cast<size_t>(e.to)] = e.w;
-        a.in[static_cast<size_t>(e.to)] = static_cast<int>(i);
+    arb.up.assign(an, -1);
+    arb.w.assign(a.rootW.begin(), a.rootW.end());
+    int *in = a.in.data(), *up = arb.up.data();
+    long long *heavy = arb.w.data();
+    const long long *rootW = a.rootW.data();
+    const Arborescence::Edge *edges = a.edges.data();
+    const size_t m = a.edges.size();
+    for (size_t i = 0; i < m; i++) {
+      const size_t t = static_cast<size_t>(edges[i].to);
+      if (edges[i].w > heavy[t]) {
+        heavy[t] = edges[i].w;
+        in[t] = static_cast<int>(i);
+        up[t] = edges[i].from;
       }
     }
+    // No edge enters the root (none does at level 0, so none at any level
+    // above), so the walks stop there as at any node hanging from it.
+    assert(in[a.root] == kRoot);
     a.comp.assign(an, -1);
     arb.mark.assign(an, -1);
+    int *comp = a.comp.data(), *mark = arb.mark.data();
     int count = 0;
-    auto parent = [&a](int x) {
-      const int i = a.in[static_cast<size_t>(x)];
-      return i == kRoot ? a.root : a.edges[static_cast<size_t>(i)].from;
-    };
     for (int v = 0; v < a.n; v++) {
+      if (up[v] < 0)
+        continue;
       int x = v;
-      while (x != a.root && arb.mark[static_cast<size_t>(x)] == -1) {
-        arb.mark[static_cast<size_t>(x)] = v;
-        x = parent(x);
+      while (x >= 0 && mark[x] == -1) {
+        mark[x] = v;
+        x = up[x];
       }
-      if (x != a.root && arb.mark[static_cast<size_t>(x)] == v &&
-          a.comp[static_cast<size_t>(x)] == -1) {
+      if (x >= 0 && mark[x] == v) {
         int y = x;
         do {
-          a.comp[static_cast<size_t>(y)] = count;
-          y = parent(y);
+          comp[y] = count;
+          y = up[y];
         } while (y != x);
         count++;
       }
@@ -75,14 +87,14 @@ long long maxArborescence(Arborescence &arb, int n) {
     b.rootW.assign(static_cast<size_t>(count), LLONG_MIN);
     b.rootArg.assign(static_cast<size_t>(count), -1);
     for (size_t v = 0; v < an; v++) {
-      if (a.comp[v] == -1) {
-        a.comp[v] = count++;
-        b.rootW.push_back(a.rootW[v]);
+      if (comp[v] == -1) {
+        comp[v] = count++;
+        b.rootW.push_back(rootW[v]);
         b.rootArg.push_back(static_cast<int>(v));
       } else {
         // Into a cycle, an edge is worth what it gains over the cycle's own.
-        const size_t c = static_cast<size_t>(a.comp[v]);
-        const long long w = a.rootW[v] - arb.w[v];
+        const size_t c = static_cast<size_t>(comp[v]);
+        const long long w = rootW[v] - heavy[v];
         if (w > b.rootW[c]) {
           b.rootW[c] = w;
           b.rootArg[c] = static_cast<int>(v);
@@ -90,24 +102,24 @@ long long maxArborescence(Arborescence &arb, int n) {
       }
     }
     b.n = count;
-    b.root = a.comp[static_cast<size_t>(a.root)];
+    b.root = comp[a.root];
     b.edges.clear();
-    for (size_t i = 0; i < a.edges.size(); i++) {
-      const Arborescence::Edge &e = a.edges[i];
-      const int cf = a.comp[static_cast<size_t>(e.from)], ct = a.comp[static_cast<size_t>(e.to)];
+    const long long *bRootW = b.rootW.data();
+    for (size_t i = 0; i < m; i++) {
+      const Arborescence::Edge &e = edges[i];
+      const int cf = comp[e.from], ct = comp[e.to];
       if (cf == ct)
         continue;
-      const long long w = a.comp[static_cast<size_t>(e.to)] < a.cycles
-                              ? e.w - arb.w[static_cast<size_t>(e.to)]
-                              : e.w;
-      if (w > b.rootW[static_cast<size_t>(ct)])
+      const long long w = ct < a.cycles ? e.w - heavy[e.to] : e.w;
+      if (w > bRootW[ct])
         b.edges.push_back({w, cf, ct, static_cast<int>(i)});
     }
   }
   arb.used = top + 1;
   // Back down: a contracted cycle keeps its own edges but the one into the
-  // node that the edge chosen one level up enters.
-  arb.pick = lv[top].in;
+  // node that the edge chosen one level up enters. The top level's choice is
+  // not read again, so its vector is taken rather than copied.
+  arb.pick.swap(lv[top].in);
   for (size_t l = top; l-- > 0;) {
     const Arborescence::Level &a = lv[l], &b = lv[l + 1];
     arb.next.assign(static_cast<size_t>(a.n), kOpen);

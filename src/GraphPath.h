@@ -362,6 +362,7 @@ struct Arborescence {
   };
   std::vector<Level> levels;
   std::vector<long long> w;  // the heaviest edge into each node of the current level
+  std::vector<int> up;       // the node each node's heaviest edge comes from, -1 for the root's
   std::vector<int> mark;     // the walk that first met each node
   std::vector<int> pick;     // the result: the edge of levels[0] into each node, -1 for the root's
   std::vector<int> next;     // pick of the level below, while expanding
@@ -379,6 +380,7 @@ struct ArbBoundScratch {
     int from, to;
   };
   std::vector<Step> steps;
+  std::vector<long long> leave, enter;  // the prices a step pays leaving and gets entering each node
   std::vector<int> out, in, node, slot;
 };
 
