@@ -20,7 +20,11 @@ namespace graphimpl {
 // Only a node whose heaviest edge in beats the root's can be on a cycle, so
 // the walks start only there and stop at the first node hanging from the
 // root (up, the node each one's heaviest edge comes from, -1 for the root's,
-// saves a load on each step of the walks).
+// saves a load on each step of the walks). The worth is summed on the way
+// up, not from the picks: a cycle's edges count in full at its level, and an
+// edge into it by what it gains there; so it is the heaviest edges of the
+// cycles of every level plus those of the top level, where the root's edge
+// into a node counts what it is worth there (arb.w starts as rootW).
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 long long maxArborescence(Arborescence &arb, int n) {
   constexpr int kRoot = -1, kOpen = -2;  // pick entries besides edges
@@ -34,6 +38,7 @@ long long maxArborescence(Arborescence &arb, int n) {
   lv[0].n = n;
   lv[0].root = 0;
   lv[0].rootW.assign(static_cast<size_t>(n), 0);
+  long long total = 0;
   for (;; top++) {
     if (lv.size() < top + 2)
       lv.resize(top + 2);
@@ -80,8 +85,12 @@ long long maxArborescence(Arborescence &arb, int n) {
       }
     }
     a.cycles = count;
-    if (count == 0)
+    if (count == 0) {
+      assert(heavy[a.root] == 0);  // the root's own weight, 0 from level 0 up
+      for (size_t v = 0; v < an; v++)
+        total += heavy[v];
       break;
+    }
     assert(top + 1 < lv.size());
     Arborescence::Level &b = lv[top + 1];
     b.rootW.assign(static_cast<size_t>(count), LLONG_MIN);
@@ -94,6 +103,7 @@ long long maxArborescence(Arborescence &arb, int n) {
       } else {
         // Into a cycle, an edge is worth what it gains over the cycle's own.
         const size_t c = static_cast<size_t>(comp[v]);
+        total += heavy[v];
         const long long w = rootW[v] - heavy[v];
         if (w > b.rootW[c]) {
           b.rootW[c] = w;
@@ -140,12 +150,13 @@ long long maxArborescence(Arborescence &arb, int n) {
     arb.pick.swap(arb.next);
   }
   assert(arb.pick.size() == static_cast<size_t>(n));
-  long long total = 0;
-  for (size_t v = 1; v < static_cast<size_t>(n); v++) {
-    const int i = arb.pick[v];
-    if (i != kRoot)
-      total += lv[0].edges[static_cast<size_t>(i)].w;
-  }
+#ifndef NDEBUG
+  long long picked = 0;
+  for (size_t v = 1; v < static_cast<size_t>(n); v++)
+    if (arb.pick[v] != kRoot)
+      picked += lv[0].edges[static_cast<size_t>(arb.pick[v])].w;
+  assert(picked == total);
+#endif
   return total;
 }
 

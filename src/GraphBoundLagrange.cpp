@@ -51,23 +51,23 @@ bool arbApplies(PathData &d, long long limit, long long exitBest) {
 void priceSteps(ArbBoundScratch &a, const int *slot, int exitNode) {
   const long long *lam = a.lam.data(), *mu = a.mu.data();
   const size_t nodes = static_cast<size_t>(exitNode) + 1;
-  a.leave.resize(nodes);
-  a.enter.resize(nodes);
-  long long *leave = a.leave.data(), *enter = a.enter.data();
-  leave[0] = lam[slot[0]];
-  enter[0] = 0;  // no step enters u
+  a.payOut.resize(nodes);
+  a.payIn.resize(nodes);
+  long long *payOut = a.payOut.data(), *payIn = a.payIn.data();
+  payOut[0] = lam[slot[0]];
+  payIn[0] = 0;  // no step enters u
   for (int i = 1; i < exitNode; i++) {
-    leave[i] = lam[slot[i]] + mu[slot[i]];
-    enter[i] = mu[slot[i]];
+    payOut[i] = lam[slot[i]] + mu[slot[i]];
+    payIn[i] = mu[slot[i]];
   }
-  leave[exitNode] = 0;  // no step leaves the node of the step out
-  enter[exitNode] = 0;
+  payOut[exitNode] = 0;  // no step leaves the node of the step out
+  payIn[exitNode] = 0;
   std::vector<Arborescence::Edge> &edges = a.arb.levels[0].edges;
   edges.resize(a.steps.size());
   Arborescence::Edge *out = edges.data();
   size_t kept = 0;
   for (const ArbBoundScratch::Step &e : a.steps) {
-    const long long w = e.g - leave[e.from] + enter[e.to];
+    const long long w = e.g - payOut[e.from] + payIn[e.to];
     out[kept] = {w, e.from, e.to, -1};
     kept += w > 0 ? 1 : 0;
   }

@@ -380,7 +380,8 @@ struct ArbBoundScratch {
     int from, to;
   };
   std::vector<Step> steps;
-  std::vector<long long> leave, enter;  // the prices a step pays leaving and gets entering each node
+  // The price a step pays leaving each node, and the one it gets entering it.
+  std::vector<long long> payOut, payIn;
   std::vector<int> out, in, node, slot;
 };
 

@@ -164,15 +164,13 @@ long long plainArborescence(const std::vector<Arborescence::Edge> &edges0, int n
   lv[0].edges = edges0;
   lv[0].n = n;
   lv[0].rootW.assign(static_cast<size_t>(n), 0);
-  std::vector<long long> w;
-  std::vector<int> mark;
   size_t top = 0;
   for (;; top++) {
     lv.resize(top + 2);
     Level &a = lv[top];
     const size_t an = static_cast<size_t>(a.n);
     a.in.assign(an, kRoot);
-    w = a.rootW;
+    std::vector<long long> w = a.rootW;
     for (size_t i = 0; i < a.edges.size(); i++) {
       const Arborescence::Edge &e = a.edges[i];
       if (e.w > w[static_cast<size_t>(e.to)]) {
@@ -181,7 +179,7 @@ long long plainArborescence(const std::vector<Arborescence::Edge> &edges0, int n
       }
     }
     a.comp.assign(an, -1);
-    mark.assign(an, -1);
+    std::vector<int> mark(an, -1);
     int count = 0;
     auto parent = [&a](int x) {
       const int i = a.in[static_cast<size_t>(x)];
