@@ -1,7 +1,9 @@
 // Maximum-weight spanning arborescence by Chu and Liu's and Edmonds'
 // contraction of cycles. Knows nothing of paths.
+#include <bit>
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -18,7 +20,8 @@ namespace graphimpl {
 // from the root loses nothing and makes no cycle.
 // One loop per contraction, then one per expansion, kept together.
 // Only a node whose heaviest edge in beats the root's can be on a cycle, so
-// the walks start only there and stop at the first node hanging from the
+// the walks start only there, in order, read from a bit set with no branch
+// on each node, and stop at the first node hanging from the
 // root (up, the node each one's heaviest edge comes from, -1 for the root's,
 // saves a load on each step of the walks). The worth is summed on the way
 // up, not from the picks: a cycle's edges count in full at its level, and an
@@ -46,8 +49,10 @@ long long maxArborescence(Arborescence &arb, int n) {
     const size_t an = static_cast<size_t>(a.n);
     a.in.assign(an, kRoot);
     arb.up.assign(an, -1);
+    arb.active.assign((an + 63) / 64, 0);
     arb.w.assign(a.rootW.begin(), a.rootW.end());
     int *in = a.in.data(), *up = arb.up.data();
+    uint64_t *active = arb.active.data();
     long long *heavy = arb.w.data();
     const long long *rootW = a.rootW.data();
     const Arborescence::Edge *edges = a.edges.data();
@@ -58,6 +63,7 @@ long long maxArborescence(Arborescence &arb, int n) {
         heavy[t] = edges[i].w;
         in[t] = static_cast<int>(i);
         up[t] = edges[i].from;
+        active[t / 64] |= uint64_t{1} << (t % 64);
       }
     }
     // No edge enters the root (none does at level 0, so none at any level
@@ -67,23 +73,23 @@ long long maxArborescence(Arborescence &arb, int n) {
     arb.mark.assign(an, -1);
     int *comp = a.comp.data(), *mark = arb.mark.data();
     int count = 0;
-    for (int v = 0; v < a.n; v++) {
-      if (up[v] < 0)
-        continue;
-      int x = v;
-      while (x >= 0 && mark[x] == -1) {
-        mark[x] = v;
-        x = up[x];
+    for (size_t word = 0; word < arb.active.size(); word++)
+      for (uint64_t bits = active[word]; bits != 0; bits &= bits - 1) {
+        const int v = static_cast<int>(word * 64) + std::countr_zero(bits);
+        int x = v;
+        while (x >= 0 && mark[x] == -1) {
+          mark[x] = v;
+          x = up[x];
+        }
+        if (x >= 0 && mark[x] == v) {
+          int y = x;
+          do {
+            comp[y] = count;
+            y = up[y];
+          } while (y != x);
+          count++;
+        }
       }
-      if (x >= 0 && mark[x] == v) {
-        int y = x;
-        do {
-          comp[y] = count;
-          y = up[y];
-        } while (y != x);
-        count++;
-      }
-    }
     a.cycles = count;
     if (count == 0) {
       assert(heavy[a.root] == 0);  // the root's own weight, 0 from level 0 up
