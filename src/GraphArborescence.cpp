@@ -138,21 +138,33 @@ long long maxArborescence(Arborescence &arb, int n) {
   arb.pick.swap(lv[top].in);
   for (size_t l = top; l-- > 0;) {
     const Arborescence::Level &a = lv[l], &b = lv[l + 1];
-    arb.next.assign(static_cast<size_t>(a.n), kOpen);
-    for (int v = 0; v < b.n; v++) {
-      if (v == b.root)
-        continue;
-      const int i = arb.pick[static_cast<size_t>(v)];
-      if (i == kRoot)
-        arb.next[static_cast<size_t>(b.rootArg[static_cast<size_t>(v)])] = kRoot;
+    const size_t an = static_cast<size_t>(a.n);
+    arb.next.resize(an);
+    int *next = arb.next.data();
+    const int *pick = arb.pick.data(), *comp = a.comp.data(), *in = a.in.data();
+    const Arborescence::Edge *bEdges = b.edges.data();
+    // A node on no cycle is a node of its own one level up and takes its
+    // edge; one on a cycle keeps the cycle's, but the node each cycle is
+    // entered at, which takes the edge into the cycle.
+    for (size_t v = 0; v < an; v++) {
+      const int c = comp[v];
+      if (c < a.cycles)
+        next[v] = in[v];
       else {
-        const int back = b.edges[static_cast<size_t>(i)].back;
-        arb.next[static_cast<size_t>(a.edges[static_cast<size_t>(back)].to)] = back;
+        const int i = pick[c];
+        next[v] = i == kRoot ? kRoot : bEdges[i].back;
       }
     }
-    for (size_t v = 0; v < static_cast<size_t>(a.n); v++)
-      if (a.comp[v] < a.cycles && arb.next[v] == kOpen)
-        arb.next[v] = a.in[v];
+    next[a.root] = kOpen;  // the root takes no edge
+    for (int c = 0; c < a.cycles; c++) {
+      const int i = pick[c];
+      if (i == kRoot)
+        next[b.rootArg[static_cast<size_t>(c)]] = kRoot;
+      else {
+        const int back = bEdges[i].back;
+        next[a.edges[static_cast<size_t>(back)].to] = back;
+      }
+    }
     arb.pick.swap(arb.next);
   }
   assert(arb.pick.size() == static_cast<size_t>(n));
