@@ -46,8 +46,7 @@ bool arbApplies(PathData &d, long long limit, long long exitBest) {
 // Fills arb.levels[0] with the steps under the current prices, leaving out
 // those worth no more than the edge from u (0). The prices are first read
 // into one array per end of a step, and every step is written but kept only
-// when worth more than 0: no branch on the weights, which come above and
-// below 0 with no pattern.
+// when worth more than 0, which takes no branch on its weight.
 void priceSteps(ArbBoundScratch &a, const int *slot, int exitNode) {
   const long long *lam = a.lam.data(), *mu = a.mu.data();
   const size_t nodes = static_cast<size_t>(exitNode) + 1;
@@ -94,7 +93,7 @@ bool movePrices(ArbBoundScratch &a, const int *slot, int n, long long raw, long 
       in[t] = 1;
     }
   }
-  // Without branches: which constraints count comes with no pattern.
+  // Summed with no branch on which constraints count.
   long long norm = 0;
   for (int i = 0; i < n; i++) {
     const long long gl = out[i] - 1, gm = out[i] - in[i];
