@@ -153,8 +153,8 @@ long long maxArborescence(Arborescence &arb, int n) {
       if (c < a.cycles)
         next[v] = in[v];
       else {
-        const int i = pick[c];
-        next[v] = i == kRoot ? kRoot : bEdges[i].back;
+        const int i = pick[c];  // kOpen for the root, set right after
+        next[v] = i < 0 ? kRoot : bEdges[i].back;
       }
     }
     next[a.root] = kOpen;  // the root takes no edge
