@@ -1,7 +1,9 @@
 // Maximum-weight spanning arborescence by Chu and Liu's and Edmonds'
 // contraction of cycles. Knows nothing of paths.
+#include <bit>
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -17,6 +19,17 @@ namespace graphimpl {
 // a node worth no more than that is never needed: swapping it for the edge
 // from the root loses nothing and makes no cycle.
 // One loop per contraction, then one per expansion, kept together.
+// Only a node whose heaviest edge in beats the root's can be on a cycle, so
+// the walks start only from those, in order, read from a bit set (active)
+// rather than tested node by node, and follow up (the node each one's
+// heaviest edge comes from, -1 for the root's) to the first node hanging
+// from the root. The worth is summed on the way up, not from the picks: a
+// cycle's edges count in full at its level, and an edge into it by what it
+// gains there; so it is the heaviest edges of the cycles of every level plus
+// those of the top level, where the root's edge into a node counts what it
+// is worth there (arb.w starts as rootW). With the expansion by one pass
+// over the nodes, this took graphreport on path_gen sparse 122 from 1.52-1.60
+// s to 1.20-1.29 s, the same search.
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
 long long maxArborescence(Arborescence &arb, int n) {
   constexpr int kRoot = -1, kOpen = -2;  // pick entries besides edges
@@ -30,59 +43,76 @@ long long maxArborescence(Arborescence &arb, int n) {
   lv[0].n = n;
   lv[0].root = 0;
   lv[0].rootW.assign(static_cast<size_t>(n), 0);
+  long long total = 0;
   for (;; top++) {
     if (lv.size() < top + 2)
       lv.resize(top + 2);
     Arborescence::Level &a = lv[top];
     const size_t an = static_cast<size_t>(a.n);
     a.in.assign(an, kRoot);
-    arb.w = a.rootW;
-    for (size_t i = 0; i < a.edges.size(); i++) {
-      const Arborescence::Edge &e = a.edges[i];
-      if (e.w > arb.w[static_cast<size_t>(e.to)]) {
-        arb.w[static_cast<size_t>(e.to)] = e.w;
-        a.in[static_cast<size_t>(e.to)] = static_cast<int>(i);
+    arb.up.assign(an, -1);
+    arb.active.assign((an + 63) / 64, 0);
+    arb.w.assign(a.rootW.begin(), a.rootW.end());
+    int *in = a.in.data(), *up = arb.up.data();
+    uint64_t *active = arb.active.data();
+    long long *heavy = arb.w.data();
+    const long long *rootW = a.rootW.data();
+    const Arborescence::Edge *edges = a.edges.data();
+    const size_t m = a.edges.size();
+    for (size_t i = 0; i < m; i++) {
+      const size_t t = static_cast<size_t>(edges[i].to);
+      if (edges[i].w > heavy[t]) {
+        heavy[t] = edges[i].w;
+        in[t] = static_cast<int>(i);
+        up[t] = edges[i].from;
+        active[t / 64] |= uint64_t{1} << (t % 64);
       }
     }
+    // No edge enters the root (none does at level 0, so none at any level
+    // above), so the walks stop there as at any node hanging from it.
+    assert(in[a.root] == kRoot);
     a.comp.assign(an, -1);
     arb.mark.assign(an, -1);
+    int *comp = a.comp.data(), *mark = arb.mark.data();
     int count = 0;
-    auto parent = [&a](int x) {
-      const int i = a.in[static_cast<size_t>(x)];
-      return i == kRoot ? a.root : a.edges[static_cast<size_t>(i)].from;
-    };
-    for (int v = 0; v < a.n; v++) {
-      int x = v;
-      while (x != a.root && arb.mark[static_cast<size_t>(x)] == -1) {
-        arb.mark[static_cast<size_t>(x)] = v;
-        x = parent(x);
+    for (size_t word = 0; word < arb.active.size(); word++)
+      for (uint64_t bits = active[word]; bits != 0; bits &= bits - 1) {
+        const int v = static_cast<int>(word * 64) + std::countr_zero(bits);
+        int x = v;
+        while (x >= 0 && mark[x] == -1) {
+          mark[x] = v;
+          x = up[x];
+        }
+        if (x >= 0 && mark[x] == v) {
+          int y = x;
+          do {
+            comp[y] = count;
+            y = up[y];
+          } while (y != x);
+          count++;
+        }
       }
-      if (x != a.root && arb.mark[static_cast<size_t>(x)] == v &&
-          a.comp[static_cast<size_t>(x)] == -1) {
-        int y = x;
-        do {
-          a.comp[static_cast<size_t>(y)] = count;
-          y = parent(y);
-        } while (y != x);
-        count++;
-      }
-    }
     a.cycles = count;
-    if (count == 0)
+    if (count == 0) {
+      assert(heavy[a.root] == 0);  // the root's own weight, 0 from level 0 up
+      for (size_t v = 0; v < an; v++)
+        total += heavy[v];
       break;
+    }
     assert(top + 1 < lv.size());
     Arborescence::Level &b = lv[top + 1];
     b.rootW.assign(static_cast<size_t>(count), LLONG_MIN);
     b.rootArg.assign(static_cast<size_t>(count), -1);
     for (size_t v = 0; v < an; v++) {
-      if (a.comp[v] == -1) {
-        a.comp[v] = count++;
-        b.rootW.push_back(a.rootW[v]);
+      if (comp[v] == -1) {
+        comp[v] = count++;
+        b.rootW.push_back(rootW[v]);
         b.rootArg.push_back(static_cast<int>(v));
       } else {
         // Into a cycle, an edge is worth what it gains over the cycle's own.
-        const size_t c = static_cast<size_t>(a.comp[v]);
-        const long long w = a.rootW[v] - arb.w[v];
+        const size_t c = static_cast<size_t>(comp[v]);
+        total += heavy[v];
+        const long long w = rootW[v] - heavy[v];
         if (w > b.rootW[c]) {
           b.rootW[c] = w;
           b.rootArg[c] = static_cast<int>(v);
@@ -90,50 +120,63 @@ long long maxArborescence(Arborescence &arb, int n) {
       }
     }
     b.n = count;
-    b.root = a.comp[static_cast<size_t>(a.root)];
+    b.root = comp[a.root];
     b.edges.clear();
-    for (size_t i = 0; i < a.edges.size(); i++) {
-      const Arborescence::Edge &e = a.edges[i];
-      const int cf = a.comp[static_cast<size_t>(e.from)], ct = a.comp[static_cast<size_t>(e.to)];
+    const long long *bRootW = b.rootW.data();
+    for (size_t i = 0; i < m; i++) {
+      const Arborescence::Edge &e = edges[i];
+      const int cf = comp[e.from], ct = comp[e.to];
       if (cf == ct)
         continue;
-      const long long w = a.comp[static_cast<size_t>(e.to)] < a.cycles
-                              ? e.w - arb.w[static_cast<size_t>(e.to)]
-                              : e.w;
-      if (w > b.rootW[static_cast<size_t>(ct)])
+      const long long w = ct < a.cycles ? e.w - heavy[e.to] : e.w;
+      if (w > bRootW[ct])
         b.edges.push_back({w, cf, ct, static_cast<int>(i)});
     }
   }
   arb.used = top + 1;
   // Back down: a contracted cycle keeps its own edges but the one into the
-  // node that the edge chosen one level up enters.
-  arb.pick = lv[top].in;
+  // node that the edge chosen one level up enters. The top level's choice is
+  // not read again, so its vector is taken rather than copied.
+  arb.pick.swap(lv[top].in);
   for (size_t l = top; l-- > 0;) {
     const Arborescence::Level &a = lv[l], &b = lv[l + 1];
-    arb.next.assign(static_cast<size_t>(a.n), kOpen);
-    for (int v = 0; v < b.n; v++) {
-      if (v == b.root)
-        continue;
-      const int i = arb.pick[static_cast<size_t>(v)];
-      if (i == kRoot)
-        arb.next[static_cast<size_t>(b.rootArg[static_cast<size_t>(v)])] = kRoot;
+    const size_t an = static_cast<size_t>(a.n);
+    arb.next.resize(an);
+    int *next = arb.next.data();
+    const int *pick = arb.pick.data(), *comp = a.comp.data(), *in = a.in.data();
+    const Arborescence::Edge *bEdges = b.edges.data();
+    // A node on no cycle is a node of its own one level up and takes its
+    // edge; one on a cycle keeps the cycle's, but the node each cycle is
+    // entered at, which takes the edge into the cycle.
+    for (size_t v = 0; v < an; v++) {
+      const int c = comp[v];
+      if (c < a.cycles)
+        next[v] = in[v];
       else {
-        const int back = b.edges[static_cast<size_t>(i)].back;
-        arb.next[static_cast<size_t>(a.edges[static_cast<size_t>(back)].to)] = back;
+        const int i = pick[c];  // kOpen for the root, set right after
+        next[v] = i < 0 ? kRoot : bEdges[i].back;
       }
     }
-    for (size_t v = 0; v < static_cast<size_t>(a.n); v++)
-      if (a.comp[v] < a.cycles && arb.next[v] == kOpen)
-        arb.next[v] = a.in[v];
+    next[a.root] = kOpen;  // the root takes no edge
+    for (int c = 0; c < a.cycles; c++) {
+      const int i = pick[c];
+      if (i == kRoot)
+        next[b.rootArg[static_cast<size_t>(c)]] = kRoot;
+      else {
+        const int back = bEdges[i].back;
+        next[a.edges[static_cast<size_t>(back)].to] = back;
+      }
+    }
     arb.pick.swap(arb.next);
   }
   assert(arb.pick.size() == static_cast<size_t>(n));
-  long long total = 0;
-  for (size_t v = 1; v < static_cast<size_t>(n); v++) {
-    const int i = arb.pick[v];
-    if (i != kRoot)
-      total += lv[0].edges[static_cast<size_t>(i)].w;
-  }
+#ifndef NDEBUG
+  long long picked = 0;
+  for (size_t v = 1; v < static_cast<size_t>(n); v++)
+    if (arb.pick[v] != kRoot)
+      picked += lv[0].edges[static_cast<size_t>(arb.pick[v])].w;
+  assert(picked == total);
+#endif
   return total;
 }
 

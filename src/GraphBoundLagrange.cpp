@@ -44,20 +44,33 @@ bool arbApplies(PathData &d, long long limit, long long exitBest) {
 }
 
 // Fills arb.levels[0] with the steps under the current prices, leaving out
-// those worth no more than the edge from u (0).
+// those worth no more than the edge from u (0). The prices are first read
+// into one array per end of a step, and every step is written but kept only
+// when worth more than 0, which takes no branch on its weight.
 void priceSteps(ArbBoundScratch &a, const int *slot, int exitNode) {
   const long long *lam = a.lam.data(), *mu = a.mu.data();
-  std::vector<Arborescence::Edge> &edges = a.arb.levels[0].edges;
-  edges.clear();
-  for (const ArbBoundScratch::Step &e : a.steps) {
-    long long w = e.g - lam[slot[e.from]];
-    if (e.from != 0)
-      w -= mu[slot[e.from]];
-    if (e.to != exitNode)
-      w += mu[slot[e.to]];
-    if (w > 0)
-      edges.push_back({w, e.from, e.to, -1});
+  const size_t nodes = static_cast<size_t>(exitNode) + 1;
+  a.payOut.resize(nodes);
+  a.payIn.resize(nodes);
+  long long *payOut = a.payOut.data(), *payIn = a.payIn.data();
+  payOut[0] = lam[slot[0]];
+  payIn[0] = 0;  // no step enters u
+  for (int i = 1; i < exitNode; i++) {
+    payOut[i] = lam[slot[i]] + mu[slot[i]];
+    payIn[i] = mu[slot[i]];
   }
+  payOut[exitNode] = 0;  // no step leaves the node of the step out
+  payIn[exitNode] = 0;
+  std::vector<Arborescence::Edge> &edges = a.arb.levels[0].edges;
+  edges.resize(a.steps.size());
+  Arborescence::Edge *out = edges.data();
+  size_t kept = 0;
+  for (const ArbBoundScratch::Step &e : a.steps) {
+    const long long w = e.g - payOut[e.from] + payIn[e.to];
+    out[kept] = {w, e.from, e.to, -1};
+    kept += w > 0 ? 1 : 0;
+  }
+  edges.resize(kept);
 }
 
 // Moves the prices of nodes 0 .. n - 1 by a step toward a lower bound, along
@@ -71,20 +84,22 @@ bool movePrices(ArbBoundScratch &a, const int *slot, int n, long long raw, long 
   a.out.assign(nodes, 0);
   a.in.assign(nodes, 0);
   int *out = a.out.data(), *in = a.in.data();
+  const int *pick = a.arb.pick.data();
+  const Arborescence::Edge *edges = a.arb.levels[0].edges.data();
   for (size_t t = 1; t < nodes; t++) {
-    const int i = a.arb.pick[t];
+    const int i = pick[t];
     if (i >= 0) {
-      out[a.arb.levels[0].edges[static_cast<size_t>(i)].from]++;
+      out[edges[i].from]++;
       in[t] = 1;
     }
   }
+  // Summed with no branch on which constraints count.
   long long norm = 0;
   for (int i = 0; i < n; i++) {
     const long long gl = out[i] - 1, gm = out[i] - in[i];
-    if (gl > 0 || lam[slot[i]] > 0)
-      norm += gl * gl;
-    if (i != 0 && (gm > 0 || mu[slot[i]] > 0))
-      norm += gm * gm;
+    norm += static_cast<int>(gl > 0) + static_cast<int>(lam[slot[i]] > 0) > 0 ? gl * gl : 0;
+    if (i != 0)
+      norm += static_cast<int>(gm > 0) + static_cast<int>(mu[slot[i]] > 0) > 0 ? gm * gm : 0;
   }
   if (norm == 0)
     return false;

@@ -425,11 +425,13 @@ struct Arborescence {
     int n = 0, root = 0;
   };
   std::vector<Level> levels;
-  std::vector<long long> w;  // the heaviest edge into each node of the current level
-  std::vector<int> mark;     // the walk that first met each node
-  std::vector<int> pick;     // the result: the edge of levels[0] into each node, -1 for the root's
-  std::vector<int> next;     // pick of the level below, while expanding
-  size_t used = 0;           // levels the last call went through
+  std::vector<long long> w;      // the heaviest edge into each node of the current level
+  std::vector<int> up;           // the node each node's heaviest edge comes from, -1 for the root's
+  std::vector<int> mark;         // the walk that first met each node
+  std::vector<uint64_t> active;  // by bit, the nodes with an edge in heavier than the root's
+  std::vector<int> pick;  // the result: the edge of levels[0] into each node, -1 for the root's
+  std::vector<int> next;  // pick of the level below, while expanding
+  size_t used = 0;        // levels the last call went through
 };
 
 // Of the arborescence bound: its prices, by position in `members`, kept from
@@ -443,6 +445,8 @@ struct ArbBoundScratch {
     int from, to;
   };
   std::vector<Step> steps;
+  // The price a step pays leaving each node, and the one it gets entering it.
+  std::vector<long long> payOut, payIn;
   std::vector<int> out, in, node, slot;
 };
 
