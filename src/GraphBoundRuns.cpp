@@ -130,6 +130,18 @@ void runFromMask(const PathData &d, const MaskRegion &r, const int *run, int k, 
     full = sum;
 }
 
+// Counts a run walked both ways: passing it end to end adds the better of
+// the two passes (at least 0) to `sum`; ending inside it (`stop`, kNoEdge if
+// it cannot) may add what that is worth beyond the pass, once for the whole
+// region, in `stopExtra`.
+void addRun(long long fullAB, long long fullBA, long long stop, long long &sum,
+            long long &stopExtra) {
+  const long long passed = std::max({0LL, fullAB, fullBA});
+  sum += passed;
+  if (stop != kNoEdge)
+    stopExtra = std::max(stopExtra, stop - passed);
+}
+
 }  // namespace
 
 long long runBoundMask(const PathData &d, const MaskRegion &r) {
@@ -187,11 +199,7 @@ long long runBoundMask(const PathData &d, const MaskRegion &r) {
     long long fullAB = 0, stopAB = 0, fullBA = 0, stopBA = 0;
     runFromMask(d, r, run, k, true, a, b, fullAB, stopAB);
     runFromMask(d, r, run, k, false, b, a, fullBA, stopBA);
-    const long long passed = std::max({0LL, fullAB, fullBA});
-    sum += passed;
-    const long long stop = std::max(stopAB, stopBA);
-    if (stop != kNoEdge)
-      stopExtra = std::max(stopExtra, stop - passed);
+    addRun(fullAB, fullBA, std::max(stopAB, stopBA), sum, stopExtra);
   }
   return sum + stopExtra;
 }
@@ -218,11 +226,7 @@ long long runBound(Graph G, int u, long long exitBest) {
     long long fullAB = 0, stopAB = 0, fullBA = 0, stopBA = 0;
     runFrom(G, r.run, true, a, b, u, fullAB, stopAB);
     runFrom(G, r.run, false, b, a, u, fullBA, stopBA);
-    const long long passed = std::max({0LL, fullAB, fullBA});
-    sum += passed;
-    const long long stop = std::max(stopAB, stopBA);
-    if (stop != kNoEdge)
-      stopExtra = std::max(stopExtra, stop - passed);
+    addRun(fullAB, fullBA, std::max(stopAB, stopBA), sum, stopExtra);
   }
   return sum + stopExtra;
 }

@@ -92,22 +92,18 @@ bool runsAdmitted(PathData &d, size_t c) {
   return d.throttles.runs.admit(PathTuning::kRunGate, gateModes.runs);
 }
 
-// Whether to try the arborescence bound in component c: not in those
-// marked for the run bound, unless a test forces its gate. There its cuts
+// Whether to try a bound whose gate runs in `mode` (the arborescence bound,
+// the exact assignment) in component c: not in those marked for the run
+// bound, unless a test forces its gate. There the arborescence bound's cuts
 // pay less than its tries cost, which its gate, warming up and sampling in
 // each band of region size, learns too slowly (smallworld (path_families)
 // 60, 84, 100, 112: 0.20, 0.58, 2.05, 6.38 s with it, 0.04, 0.27, 1.48,
-// 4.35 s without; seeds 2 and 3 at 100 and 112 alike).
-bool arbInComponent(const PathData &d, size_t c) {
-  return gateModes.arborescence != GateMode::kMeasured || d.lists.runComponent[c] == 0;
-}
-
-// The same for the exact assignment bound, which cuts next to nothing there
-// (smallworld 104, seed 1: 1,097,318 nodes with it, 1,117,979 without) and
-// costs a third of the time (3.7-4.9 s with it, 2.8-3.0 s without; 112: 5.6-6.1
-// s and 4.0-4.9 s; user time, three runs each).
-bool assignInComponent(const PathData &d, size_t c) {
-  return gateModes.assignment != GateMode::kMeasured || d.lists.runComponent[c] == 0;
+// 4.35 s without; seeds 2 and 3 at 100 and 112 alike), and the assignment
+// cuts next to nothing (smallworld 104, seed 1: 1,097,318 nodes with it,
+// 1,117,979 without) for a third of the time (3.7-4.9 s with it, 2.8-3.0 s
+// without; 112: 5.6-6.1 s and 4.0-4.9 s; user time, three runs each).
+bool triedInComponent(const PathData &d, GateMode mode, size_t c) {
+  return mode != GateMode::kMeasured || d.lists.runComponent[c] == 0;
 }
 
 // Lowers `best` to `bound`, the run bound, tried after the arborescence
@@ -290,12 +286,13 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   if (coverBound(d, r, limit, best, caps))
     return best;
   // The exact assignment: costlier than the cover, cheaper than the arborescence.
-  if (assignInComponent(d, cu) && assignmentBoundMask(d, r, limit, endIn, best, caps))
+  if (triedInComponent(d, gateModes.assignment, cu) &&
+      assignmentBoundMask(d, r, limit, endIn, best, caps))
     return best;
   // The arborescence bound, the strongest and costliest; its weights are
   // scaled, so it is left to the others on graphs with weights near the
   // range of a path's value.
-  if (arbInComponent(d, cu))
+  if (triedInComponent(d, gateModes.arborescence, cu))
     best = std::min(best, arborescenceBoundMask(d, r, limit));
   if (best <= limit)
     return best;
@@ -440,9 +437,9 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   // The children's bounds first: the assignment bound lowers them.
   regionChildCaps(G, u, exitAdd, outSum - stepU);
   const size_t cu = static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]);
-  if (best > limit && assignInComponent(d, cu))
+  if (best > limit && triedInComponent(d, gateModes.assignment, cu))
     best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
-  if (best > limit && arbInComponent(d, cu))
+  if (best > limit && triedInComponent(d, gateModes.arborescence, cu))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
   if (runs && best > limit)
     cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
