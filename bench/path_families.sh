@@ -14,7 +14,8 @@
 #      more than LIMIT s (runs stopped at LIT_TIMEOUT s or over LIT_MEM_KB of
 #      memory count as too slow), then bisected until the bracket is within
 #      1/LIT_RES of its lower end; of the two ends, the one whose time is
-#      nearer LIMIT. graphreport there: median of 3 (stopped at GR_TIMEOUT s).
+#      nearer LIMIT (where that is under LIMIT/4, the sizes around the bracket
+#      are tried one by one for a time nearer LIMIT). graphreport there: median of 3 (stopped at GR_TIMEOUT s).
 #      Both reports must be byte-identical: MISMATCH is printed if not.
 #   b) largest N: a size passes when graphreport finishes within LIMIT s on
 #      every seed 1..5 (the first seed over stops the size). From N_lit, N is
@@ -94,6 +95,19 @@ find_lit() {
   if [ "$hi" -gt 0 ] && [ "${lit_t[$hi]}" != over ] &&
     [ "$(echo "${lit_t[$hi]} - $limit < $limit - ${lit_t[$lo]}" | bc)" = 1 ]; then
     n_lit=$hi
+  fi
+  # Each N draws a new graph, so the time is not monotone in N: where the
+  # bracket's ends are a cliff apart (the end kept far below LIMIT, the other
+  # over it), every size from lo + 1 to hi + (hi - lo) is tried, and the one
+  # whose time is nearest LIMIT without passing it is kept.
+  if [ "$hi" -gt 0 ] && [ "$(echo "${lit_t[$n_lit]} * 4 < $limit" | bc)" = 1 ]; then
+    for ((mid = lo + 1; mid <= hi + hi - lo; mid++)); do
+      [ -n "${lit_t[$mid]:-}" ] || literal_at "$mid"
+      if within "${lit_t[$mid]}" "$limit" &&
+        [ "$(echo "${lit_t[$mid]} > ${lit_t[$n_lit]}" | bc)" = 1 ]; then
+        n_lit=$mid
+      fi
+    done
   fi
 }
 
