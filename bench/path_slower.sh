@@ -10,9 +10,11 @@
 #
 # SLOWER marks runs where graphreport took longer (by /usr/bin/time's
 # 10 ms resolution); MISMATCH a report that differs from the literal's.
-# Builds graphreport, literal_path and path_families (Release) in BUILD_DIR.
-# Environment (defaults): CORE (12), LIT_TIMEOUT (5), SEEDS (3),
-# SIZES ("16 24 32 40 48 56 64 72 80 88 96 104").
+# Builds graphreport, literal_path, path_families and path_gen (Release) in
+# BUILD_DIR. With GEN=path_gen the families are those of bench/path_gen
+# (complete, sparse, positive, dag, grid) instead.
+# Environment (defaults): CORE (12), LIT_TIMEOUT (5), SEEDS (3), GEN
+# (path_families), SIZES ("16 24 32 40 48 56 64 72 80 88 96 104").
 set -euo pipefail
 build=${1:?usage: bench/path_slower.sh BUILD_DIR [FAMILY...]}
 shift
@@ -22,9 +24,12 @@ seeds=${SEEDS:-3}
 read -r -a sizes <<<"${SIZES:-16 24 32 40 48 56 64 72 80 88 96 104}"
 src=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j 4 --target graphreport literal_path path_families >/dev/null
+cmake --build "$build" -j 4 --target graphreport literal_path path_families path_gen >/dev/null
+gen=${GEN:-path_families}
 families=("$@")
-if [ ${#families[@]} -eq 0 ]; then
+if [ ${#families[@]} -eq 0 ] && [ "$gen" = path_gen ]; then
+  families=(complete sparse positive dag grid)
+elif [ ${#families[@]} -eq 0 ]; then
   families=(bitree bipath bigrid geometric prefattach smallworld ladder tournament bipartite
     hamchords deadends extreme equal depscc sparse-skewed)
 fi
@@ -37,7 +42,7 @@ seconds() { # COMMAND... : wall seconds of one run, its output in $work/out
 for family in "${families[@]}"; do
   for n in "${sizes[@]}"; do
     for seed in $(seq "$seeds"); do
-      "$build/path_families" "$family" "$n" "$seed" >"$work/g.txt"
+      "$build/$gen" "$family" "$n" "$seed" >"$work/g.txt"
       lit=$(seconds timeout "$lit_timeout" "$build/literal_path" "$work/g.txt")
       [ -s "$work/out" ] || continue
       mv "$work/out" "$work/lit.out"
