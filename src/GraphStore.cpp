@@ -370,8 +370,9 @@ bool settleDistinctRow(int *to, int *wt, size_t n, int v) {
   // or a copy of one, never read as a row's.
   unsigned clash = 0;            // bitwise, not by branches
   uint64_t before = UINT64_MAX;  // the high half of no key of a row
-  int outTo[N];
-  int outWt[N];
+  // Zeroed first: cppcheck does not see that the loop below fills them.
+  int outTo[N] = {};
+  int outWt[N] = {};
   for (size_t t = 0; t < N; t++) {
     const uint64_t w = k[t] >> 32;
     outTo[t] = static_cast<int>(w);
