@@ -349,9 +349,14 @@ inline size_t clampTo(size_t t, size_t n) {
 // usually is): sorted in place by a sorting network, each entry a new edge.
 // Returns false, having changed nothing, for any other row. Every loop runs
 // a fixed N times, reading and writing the row at indexes clamped to it
-// (the last write to each entry is the one that counts), so that no loop
-// exit depends on the row's length, as none of the general path's does
-// once a row.
+// (the last write to each entry is the one that counts), so that no loop's
+// exit depends on the row's length, where each loop over n of the general
+// path ends at a branch that rows of random lengths mispredict. With this
+// path (and the loader's plain-row flag kept by bitwise steps), cachegrind's
+// branch model counted 734,000 mispredicted branches instead of 1,146,000
+// in a load of the 100,000-vertex dependency family, 1,186,000 instead of
+// 1,779,000 in one of the sparse family; on one core, alternating, the
+// loads ran about 4% faster (medians of 5 rounds).
 template <size_t N>
 bool settleDistinctRow(int *to, int *wt, size_t n, int v) {
   static_assert(N == kNetRow || N == 2 * kNetRow, "rows sorted by one network or two merged");
