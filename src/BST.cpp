@@ -50,8 +50,11 @@ struct binarysearchtree {
   std::vector<link> nodes;
   int searches;  // searches since the last insertion
   // Insertions not yet in the tree, in order, end to end: each its index
-  // (the bytes of an int), then its key with the terminating NUL.
-  std::vector<char> pending;
+  // (the bytes of an int), then its key with the terminating NUL; the first
+  // pendingSize of pendingRoom bytes.
+  char *pending;  // new[], or null
+  size_t pendingSize;
+  size_t pendingRoom;
 };
 
 namespace {
@@ -276,14 +279,34 @@ void deleteR(link r, link z) {
 
 // Enters the pending insertions into the tree, in their order.
 void flushPending(BST bst) {
-  for (size_t at = 0; at < bst->pending.size();) {
+  for (size_t at = 0; at < bst->pendingSize;) {
     int index = 0;
-    std::memcpy(&index, bst->pending.data() + at, sizeof index);
-    const char *key = bst->pending.data() + at + sizeof index;
+    std::memcpy(&index, bst->pending + at, sizeof index);
+    const char *key = bst->pending + at + sizeof index;
     at += sizeof index + std::strlen(key) + 1;
     bst->root = insertR(bst->root, key, prefixOf(key), index, bst->z);
   }
-  std::vector<char>().swap(bst->pending);
+  delete[] bst->pending;
+  bst->pending = nullptr;
+  bst->pendingSize = 0;
+  bst->pendingRoom = 0;
+}
+
+// Makes room for `n` more pending bytes: as a vector grows, the room
+// becomes the bytes held plus the greater of them and n. Those sizes keep
+// the allocator's behaviour over repeated loads as it was with a vector:
+// doubling from 4 KiB instead had the 100,000-vertex history family take
+// ten times the page faults in load_bench's repeated loads. Throws
+// std::bad_alloc.
+void growPending(BST bst, size_t n) {
+  const size_t size = bst->pendingSize;
+  const size_t room = size + (size > n ? size : n);
+  char *bigger = new char[room];
+  if (size > 0)
+    std::memcpy(bigger, bst->pending, size);
+  delete[] bst->pending;
+  bst->pending = bigger;
+  bst->pendingRoom = room;
 }
 
 }  // namespace
@@ -294,6 +317,9 @@ BST BSTinit() {
     outOfMemory();
   bst->N = 0;
   bst->searches = 0;
+  bst->pending = nullptr;
+  bst->pendingSize = 0;
+  bst->pendingRoom = 0;
   bst->z = nullptr;
   bst->root = bst->z;
   return bst;
@@ -303,6 +329,7 @@ void BSTfree(BST bst) {
   if (bst == nullptr)
     return;
   deleteR(bst->root, bst->z);
+  delete[] bst->pending;
   delete bst;
 }
 
@@ -315,22 +342,20 @@ int BSTcount(BST bst) {
 }
 
 void BSTinsert(BST bst, const char *str, int i) {
-  try {
-    // The index and a short key appended by one copy: the loader enters
-    // every vertex name here.
-    const size_t n = std::strlen(str) + 1;
-    char entry[32];
-    std::memcpy(entry, &i, sizeof i);
-    if (n <= sizeof entry - sizeof i) {
-      std::memcpy(entry + sizeof i, str, n);
-      bst->pending.insert(bst->pending.end(), entry, entry + sizeof i + n);
-    } else {
-      bst->pending.insert(bst->pending.end(), entry, entry + sizeof i);
-      bst->pending.insert(bst->pending.end(), str, str + n);
+  // Appended to bytes of its own, not by a vector's range insertion: the
+  // loader enters every vertex name here.
+  const size_t n = std::strlen(str) + 1;
+  if (bst->pendingRoom - bst->pendingSize < sizeof i + n) {
+    try {
+      growPending(bst, sizeof i + n);
+    } catch (const std::bad_alloc &) {
+      outOfMemory();
     }
-  } catch (const std::bad_alloc &) {
-    outOfMemory();
   }
+  char *at = bst->pending + bst->pendingSize;
+  std::memcpy(at, &i, sizeof i);
+  std::memcpy(at + sizeof i, str, n);
+  bst->pendingSize += sizeof i + n;
   bst->N++;
   bst->pres.clear();
   bst->searches = 0;
@@ -339,7 +364,7 @@ void BSTinsert(BST bst, const char *str, int i) {
 int BSTsearch(BST bst, const char *key) {
   if (BSTempty(bst))
     return -1;
-  if (!bst->pending.empty())
+  if (bst->pendingSize > 0)
     flushPending(bst);
   const uint64_t pre = prefixOf(key);
   if (!bst->pres.empty())

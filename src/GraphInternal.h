@@ -125,6 +125,11 @@ struct RowScratch {
 // std::bad_alloc when s holds more edges than int offsets can count.
 void settleRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch);
 
+// As settleRow, without first looking whether the row stands as a list
+// already: for a caller that knows it does not (the loader tracks that as
+// the records come).
+void settleMixedRow(Graph G, Successors &s, size_t from, int v, RowScratch &scratch);
+
 // Takes the last n entries of s as a row that already stands as a list
 // (entered vertices strictly increasing, no self edge, no removal): each
 // one a new edge, counted in E (saturating). Throws std::bad_alloc when s

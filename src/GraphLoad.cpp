@@ -409,7 +409,9 @@ class ListBuilder {
       }
       endRow(v);
     }
-    plain_ = plain_ && w > last_ && w != v && wt != 0;
+    // Bitwise, not by branches: in a row in random order, w > last_ is
+    // as likely false as true.
+    plain_ = plain_ & (w > last_) & (w != v) & (wt != 0);
     last_ = w;
     s_.to.push_back(w);
     s_.wt.push_back(wt);
@@ -432,7 +434,7 @@ class ListBuilder {
   void endRow(int v) {
     const size_t from = static_cast<size_t>(s_.start[static_cast<size_t>(row_ < 0 ? 0 : row_)]);
     if (!plain_) {
-      settleRow(G_, s_, from, row_, scratch_);
+      settleMixedRow(G_, s_, from, row_, scratch_);
     } else {
       // A row whose entered vertices strictly increase, with no self edge
       // and no removal, stands as it is: each insertion a new edge.

@@ -185,6 +185,12 @@ class Scanner {
   // of the first such byte, and of no byte before it.
   static uint64_t endBits(uint64_t w) { return (w - 0x2121212121212121) & ~w & kHigh; }
 
+  // The bytes of a word below the byte whose high bit is the lowest set bit
+  // of `at` (an endBits result, not 0), as a mask: the bits up to that bit,
+  // one byte down. Three steps, where isolating the bit and scaling it down
+  // took four.
+  static uint64_t belowEnd(uint64_t at) { return (at ^ (at - 1)) >> 8; }
+
   // The fast paths' name: white space, then 1 to kNameMax bytes above ' ',
   // then a white space byte; the zero bytes after the block stop every scan
   // at its end. Tokens are measured eight bytes at a time, so their varying
@@ -199,20 +205,20 @@ class Scanner {
     uint64_t at = endBits(w0);
     unsigned n = 0;
     if (at != 0) {
-      name = Words{{w0 & (((at & -at) >> 7) - 1), 0, 0}};
+      name = Words{{w0 & belowEnd(at), 0, 0}};
     } else {
       const uint64_t w1 = load8(p + 8);
       at = endBits(w1);
       n = 8;
       if (at != 0) {
-        name = Words{{w0, w1 & (((at & -at) >> 7) - 1), 0}};
+        name = Words{{w0, w1 & belowEnd(at), 0}};
       } else {
         const uint64_t w2 = load8(p + 16);
         at = endBits(w2);
         n = 16;
         if (at == 0 || static_cast<unsigned>(std::countr_zero(at)) / 8 > kNameMax - 16)
           return false;
-        name = Words{{w0, w1, w2 & (((at & -at) >> 7) - 1)}};
+        name = Words{{w0, w1, w2 & belowEnd(at)}};
       }
     }
     n += static_cast<unsigned>(std::countr_zero(at)) / 8;
@@ -231,7 +237,7 @@ class Scanner {
     const unsigned n = static_cast<unsigned>(std::countr_zero(at)) / 8;  // 8 when at == 0
     if (at == 0 || n == 0 || !isSpaceByte(p[n]))
       return false;
-    name = w & (((at & -at) >> 7) - 1);
+    name = w & belowEnd(at);
     p += n;
     return true;
   }

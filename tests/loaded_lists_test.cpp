@@ -9,6 +9,7 @@
 // gives; so must they after further insertions merged into the lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -167,4 +168,80 @@ TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
     GRAPHfree(G);
   }
   std::remove(path.c_str());
+}
+
+// settleRow and settleMixedRow against the plain model, on single random
+// rows after other rows' entries: of 0 to 40 entries (the sorting network's
+// rows of up to 8, the ranked ones of up to 16, longer ones), distinct
+// entered vertices in random order (the network's row that stands once
+// sorted) or, half the time, with repeated pairs, self edges and removals.
+// The entries before the row must stay as they were.
+TEST(LoadedLists, SettledRowsMatchPlainModel) {
+  std::mt19937 rng(20261224);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 3000; round++) {
+    const int V = pick(1, 50);
+    const int v = pick(0, V - 1);
+    const bool mixed = round % 2 == 0;
+    const bool skipPlainCheck = round % 4 < 2;
+    const size_t n = static_cast<size_t>(pick(0, 4) == 0 ? pick(0, 40) : pick(0, 9));
+    std::vector<int> targets(static_cast<size_t>(V));
+    for (int w = 0; w < V; w++)
+      targets[static_cast<size_t>(w)] = w;
+    std::shuffle(targets.begin(), targets.end(), rng);
+    targets.erase(std::remove(targets.begin(), targets.end(), v), targets.end());
+    graphimpl::Successors s;
+    const size_t before = static_cast<size_t>(pick(0, 5));
+    for (size_t k = 0; k < before; k++) {
+      s.to.push_back(pick(0, V - 1));
+      s.wt.push_back(pick(-9, 9));
+    }
+    const std::vector<int> beforeTo = s.to, beforeWt = s.wt;
+    Graph G = GRAPHinit(V);
+    ASSERT_NE(G, nullptr);
+    PlainGraph want;
+    for (size_t k = 0; k < n; k++) {
+      int w = 0, x = 0;
+      if (mixed) {
+        w = pick(0, 5) == 0 ? v : pick(0, V - 1);
+        x = pick(0, 5) == 0 ? 0 : pick(-2000000000, 2000000000);
+      } else {
+        if (k >= targets.size())
+          break;
+        w = targets[k];
+        x = pick(0, 1) == 0 ? pick(-9, 9) | 1 : pick(1, 2000000000);
+      }
+      s.to.push_back(w);
+      s.wt.push_back(x);
+      want.insert(v, w, x);
+    }
+    graphimpl::RowScratch scratch;
+    if (skipPlainCheck)
+      graphimpl::settleMixedRow(G, s, before, v, scratch);
+    else
+      graphimpl::settleRow(G, s, before, v, scratch);
+    const std::string what = "round " + std::to_string(round) + ": ";
+    ASSERT_GE(s.to.size(), before) << what;
+    ASSERT_EQ(s.to.size(), s.wt.size()) << what;
+    EXPECT_EQ(std::vector<int>(s.to.begin(), s.to.begin() + static_cast<ptrdiff_t>(before)),
+              beforeTo)
+        << what;
+    EXPECT_EQ(std::vector<int>(s.wt.begin(), s.wt.begin() + static_cast<ptrdiff_t>(before)),
+              beforeWt)
+        << what;
+    std::vector<std::pair<int, int>> got, expected;
+    for (size_t k = before; k < s.to.size(); k++)
+      got.emplace_back(s.to[k], s.wt[k]);
+    int self = 0;
+    for (const auto &[pair, weight] : want.wt) {
+      if (pair.second == v)
+        self = weight;
+      else if (weight != 0)
+        expected.emplace_back(pair.second, weight);
+    }
+    EXPECT_EQ(got, expected) << what;
+    EXPECT_EQ(G->E, want.E) << what;
+    EXPECT_EQ(G->selfWt.empty() ? 0 : G->selfWt[static_cast<size_t>(v)], self) << what;
+    GRAPHfree(G);
+  }
 }
