@@ -190,6 +190,9 @@ struct GateModes {
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
+  // The node with one way on leaves its bound to its child (see oneWayOn):
+  // measured, only outside the mask search.
+  GateMode oneWay = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 
@@ -615,6 +618,15 @@ inline void leave(PathData &d, size_t u) {
 // u's mask component) never leaves the component.
 // REQUIRES: stage at least kStepsBuilt; u on the path (enter).
 long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint64_t{0});
+
+// When the path ending at `u` has one way on, a step to the single vertex t
+// of u's component that is not on the path, and no step out of the
+// component, every maximal extension takes that step: the bound is left to
+// t's node, whose region lies in u's. Then sets ChildCaps::at[t] to a bound
+// that needs no region (the component chain's) and returns true; otherwise
+// returns false. Under GateModes::oneWay; measured: outside the mask search
+// only. REQUIRES: as extensionBound.
+bool oneWayOn(Graph G, int u);
 
 // The region of a node of the mask search, as extensionBound builds it for
 // the costlier bounds: u is bit `uBit` (`self`), R the bits of `reach`.
