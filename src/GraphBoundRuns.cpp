@@ -204,6 +204,24 @@ long long runBoundMask(const PathData &d, const MaskRegion &r) {
   return sum + stopExtra;
 }
 
+// A link t is left alone: the run it starts is counted whole. On smallworld
+// (path_families) 100: 855,835 nodes against 867,842 with the sums' caps
+// alone, 4.76 G instructions against 5.02 G (callgrind).
+void runChildCaps(Graph G, int u, long long bound) {
+  PathData &d = G->paths;
+  const RegionScratch &r = d.region;
+  const StepLists &s = d.lists;
+  const size_t su = static_cast<size_t>(u);
+  for (int k = s.stepStart[su]; k < s.stepStart[su + 1]; k++) {
+    const int t = s.stepTo[static_cast<size_t>(k)];
+    const size_t st = static_cast<size_t>(t);
+    if (d.marks.visited[st] != 0 || isLink(r, t, u) || r.moves[st] == 0)
+      continue;
+    const long long share = std::max(0LL, G->tab[st].wt + r.inMax[st]);
+    d.caps.at[st] = std::min(d.caps.at[st], bound - share);
+  }
+}
+
 long long runBound(Graph G, int u, long long exitBest) {
   RegionScratch &r = G->paths.region;
   long long sum = std::max(0LL, exitBest), stopExtra = 0;

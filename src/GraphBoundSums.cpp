@@ -472,8 +472,11 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
   if (best > limit && triedInComponent(d, gateModes.arborescence, cu))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
-  if (runs && best > limit)
-    cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
+  if (runs && best > limit) {
+    const long long bound = runBound(G, u, exitBest);
+    if (!cutsAfterArborescence(d.throttles, bound, limit, best) && bound != LLONG_MAX)
+      runChildCaps(G, u, bound);
+  }
   return best;
 }
 

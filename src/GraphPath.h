@@ -738,6 +738,12 @@ long long solveAssignment(AssignScratch &s, long long limit);
 // itself.
 long long runBound(Graph G, int u, long long exitBest);
 
+// Lowers ChildCaps::at of each step of u to a vertex t of R that is no link
+// and has a step onwards to `bound` (runBound's, not LLONG_MAX) less t's
+// share of it: an extension through t enters it once, and the rest of it is
+// counted by the other shares.
+void runChildCaps(Graph G, int u, long long bound);
+
 // The same bound for the mask search's region `r`, whose exitAt, gainAt,
 // moving and exitBest extensionBound has filled.
 long long runBoundMask(const PathData &d, const MaskRegion &r);
