@@ -400,6 +400,37 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
 
 }  // namespace
 
+// On smallworld (path_families) 112, 1.04 M of the 1.43 M nodes have one
+// way on, each of them a scan of a region of 70 vertices on average, and
+// their child's scan cuts whatever theirs would have (its region lies in
+// theirs, its sums are at most theirs less the step): left to the child,
+// 2.56 M nodes in 2.2 s against 1.43 M in 4.7 s. In the mask search, where
+// a node's sums are cheaper, it gained nothing (ladder 55 0.34 s both ways,
+// bigrid 49 1.58 s against 1.44 s).
+bool oneWayOn(Graph G, int u) {
+  PathData &d = G->paths;
+  const StepLists &s = d.lists;
+  const size_t su = static_cast<size_t>(u);
+  const GateMode mode = gateModes.oneWay;
+  if (mode == GateMode::kAlwaysOff || (mode == GateMode::kMeasured && s.bit[su] != 0) ||
+      s.exitStart[su] != s.exitStart[su + 1])
+    return false;
+  int only = -1;
+  for (int k = s.stepStart[su]; k < s.stepStart[su + 1]; k++) {
+    const int t = s.stepTo[static_cast<size_t>(k)];
+    if (d.marks.visited[static_cast<size_t>(t)] != 0)
+      continue;
+    if (only >= 0)
+      return false;  // a second way on (or a second edge to the same vertex)
+    only = t;
+  }
+  if (only < 0)
+    return false;
+  const size_t t = static_cast<size_t>(only);
+  d.caps.at[t] = d.prep.ubFrom[t] - G->tab[t].wt;
+  return true;
+}
+
 long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   PathData &d = G->paths;
   assert(d.stage >= PathStage::kStepsBuilt);
@@ -441,8 +472,11 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
   if (best > limit && triedInComponent(d, gateModes.arborescence, cu))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
-  if (runs && best > limit)
-    cutsAfterArborescence(d.throttles, runBound(G, u, exitBest), limit, best);
+  if (runs && best > limit) {
+    const long long bound = runBound(G, u, exitBest);
+    if (!cutsAfterArborescence(d.throttles, bound, limit, best) && bound != LLONG_MAX)
+      runChildCaps(G, u, bound);
+  }
   return best;
 }
 

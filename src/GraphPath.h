@@ -190,6 +190,9 @@ struct GateModes {
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
+  // The node with one way on leaves its bound to its child (see oneWayOn):
+  // measured, only outside the mask search.
+  GateMode oneWay = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 
@@ -616,6 +619,15 @@ inline void leave(PathData &d, size_t u) {
 // REQUIRES: stage at least kStepsBuilt; u on the path (enter).
 long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint64_t{0});
 
+// When the path ending at `u` has one way on, a step to the single vertex t
+// of u's component that is not on the path, and no step out of the
+// component, every maximal extension takes that step: the bound is left to
+// t's node, whose region lies in u's. Then sets ChildCaps::at[t] to a bound
+// that needs no region (the component chain's) and returns true; otherwise
+// returns false. Under GateModes::oneWay; measured: outside the mask search
+// only. REQUIRES: as extensionBound.
+bool oneWayOn(Graph G, int u);
+
 // The region of a node of the mask search, as extensionBound builds it for
 // the costlier bounds: u is bit `uBit` (`self`), R the bits of `reach`.
 struct MaskRegion {
@@ -725,6 +737,12 @@ long long solveAssignment(AssignScratch &s, long long limit);
 // region was built; `exitBest` as there. LLONG_MAX when some run closes on
 // itself.
 long long runBound(Graph G, int u, long long exitBest);
+
+// Lowers ChildCaps::at of each step of u to a vertex t of R that is no link
+// and has a step onwards to `bound` (runBound's, not LLONG_MAX) less t's
+// share of it: an extension through t enters it once, and the rest of it is
+// counted by the other shares.
+void runChildCaps(Graph G, int u, long long bound);
 
 // The same bound for the mask search's region `r`, whose exitAt, gainAt,
 // moving and exitBest extensionBound has filled.

@@ -66,7 +66,7 @@ size_t openNode(Graph G, int u, long long limit, uint64_t endIn, const int *to, 
   if (d.prep.ubFrom[su] - G->tab[su].wt <= limit)
     return SIZE_MAX;
   enter(d, su);
-  if (extensionBound(G, u, limit, endIn) <= limit) {
+  if (!oneWayOn(G, u) && extensionBound(G, u, limit, endIn) <= limit) {
     leave(d, su);
     return SIZE_MAX;
   }

@@ -115,6 +115,20 @@ void expectBoundsHold(const ref::Model &m, std::mt19937 &rng, int paths, int max
           }
         }
       }
+      // A node left to its child: that step is the only way on, and the
+      // bound left for the child holds.
+      if (graphimpl::oneWayOn(g.G, u)) {
+        int ways = 0, only = -1;
+        for (int t = 0; t < m.V(); t++)
+          if (m.madj[static_cast<size_t>(u)][static_cast<size_t>(t)] != 0 &&
+              !onPath[static_cast<size_t>(t)]) {
+            ways++;
+            only = t;
+          }
+        ASSERT_EQ(ways, 1) << m.text() << "path ending at " << u;
+        ASSERT_GE(d.caps.at[static_cast<size_t>(only)], childExact[static_cast<size_t>(only)])
+            << m.text() << "path ending at " << u;
+      }
       for (int x : path)
         graphimpl::leave(d, static_cast<size_t>(x));
     }
@@ -330,6 +344,36 @@ TEST(LongestPath, MatchesReferenceOnTwoWayRings) {
                GateMode::kAlwaysOff, GateMode::kAlwaysOn,  0};
     GatesForced forced(modes);
     expectSameAsLiteral(twoWayRing(rng, 65 + 7 * round, 1 + round % 3));
+  }
+}
+
+// Nodes with one way on left to their child everywhere (mask components
+// too) and nowhere, with the other gates measured: random graphs, the
+// benchmark families' shapes, and rings beyond the bit masks, where the
+// path goes on one way at most nodes.
+TEST(LongestPath, MatchesReferenceWithOneWayNodesForced) {
+  for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kAlwaysOff}) {
+    GateModes modes;
+    modes.oneWay = mode;
+    GatesForced forced(modes);
+    std::mt19937 rng(mode == GateMode::kAlwaysOn ? 515 : 516);
+    for (int round = 0; round < 40; round++) {
+      ref::Model m;
+      if (round % 8 == 7) {
+        m = round % 16 == 7 ? twoWayRing(rng, 65 + round % 5, 1 + round % 3)
+                            : ringWithChords(rng, 65 + round % 5, 2 + round % 3);
+      } else if (round % 2 == 0) {
+        ref::RandomShape shape;
+        shape.maxV = 10;
+        shape.negativeBias = (round % 8) * 0.125;
+        m = ref::randomModel(rng, shape);
+      } else {
+        const ref::Family families[] = {ref::Family::kSparse, ref::Family::kPositive,
+                                        ref::Family::kGrid};
+        m = ref::familyModel(rng, families[round / 2 % 3], 12);
+      }
+      expectSameAsLiteral(m);
+    }
   }
 }
 
