@@ -192,6 +192,10 @@ struct GateModes {
   double arbMeasure = 0;
 };
 inline GateModes gateModes;
+// Whether the first-path search's start is searched from above (see
+// beatsFromAbove): kMeasured where the exact assignment bounds the root;
+// only tests force it.
+inline GateMode fromAboveMode = GateMode::kMeasured;
 
 // The counters of one "try while it cuts" gate, since the graph last changed.
 class Throttle {
@@ -737,6 +741,10 @@ long long runBoundMask(const PathData &d, const MaskRegion &r);
 // (kNoLimit: any); its value is then in PathValues::best[t].
 // REQUIRES: stage at least kStepsBuilt.
 bool beats(Graph G, int t, long long floor);
+
+// beats for the start of the first-path search, by floors from the root's
+// bound down (GraphPathAspire.cpp): the same answer, the same values kept.
+bool beatsFromAbove(Graph G, int src, long long floor);
 
 // Settles the best value of every small component whose successors are
 // settled (see GraphValueSearch.cpp) and moves the stage to kSettled.
