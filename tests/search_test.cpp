@@ -882,14 +882,18 @@ TEST(LongestPath, MatchesReferenceForEntriesUnderTheBest) {
     Loaded descending(text);
     ASSERT_NE(descending.G, nullptr);
     for (int v = 0; v < std::min(m.V(), round < 4 ? 2 : 3); v++) {
-      const long long own = ref::longestPath(m, v, LLONG_MIN).val;
-      for (long long entry = own + 2; entry >= own - 12; entry--) {
-        const ref::PathResult want = ref::longestPath(m, v, entry);
+      // Against any entry, the reference keeps its best path from v when it
+      // is worth more, and nothing otherwise.
+      const ref::PathResult best = ref::longestPath(m, v, LLONG_MIN);
+      for (long long entry = best.val + 2; entry >= best.val - 12; entry--) {
+        const bool beaten = best.val > entry;
         Loaded fresh(text);
         for (Graph G : {fresh.G, descending.G}) {
           const Found got = search(G, v, entry);
-          ASSERT_EQ(got.val, want.val) << text << "from " << v << " entry " << entry;
-          ASSERT_EQ(got.vertices, want.vertices) << text << "from " << v << " entry " << entry;
+          ASSERT_EQ(got.val, beaten ? best.val : entry)
+              << text << "from " << v << " entry " << entry;
+          ASSERT_EQ(got.vertices, beaten ? best.vertices : std::vector<int>{})
+              << text << "from " << v << " entry " << entry;
         }
       }
     }
@@ -898,8 +902,8 @@ TEST(LongestPath, MatchesReferenceForEntriesUnderTheBest) {
 
 // Beyond the reach of the reference: sparse graphs of 72 to 80 vertices
 // (region searches and bit-mask ones), in the report's order (each search
-// against the best so far), with the search from above forced on and off:
-// the same values and paths.
+// against the best so far), with the search from above where the program
+// takes it and nowhere: the same values and paths.
 TEST(LongestPath, SearchFromAboveMatchesPlainSearchOnSparseGraphs) {
   std::mt19937 rng(2512);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -907,7 +911,7 @@ TEST(LongestPath, SearchFromAboveMatchesPlainSearchOnSparseGraphs) {
     const std::string text = sparseModel(rng, pick(72, 80), 10).text();
     std::vector<Found> runs[2];
     for (int on = 0; on < 2; on++) {
-      const FromAboveForced forced(on == 1 ? graphimpl::GateMode::kAlwaysOn
+      const FromAboveForced forced(on == 1 ? graphimpl::GateMode::kMeasured
                                            : graphimpl::GateMode::kAlwaysOff);
       Loaded g(text);
       ASSERT_NE(g.G, nullptr);
