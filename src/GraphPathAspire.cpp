@@ -68,9 +68,11 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
     return beats(G, src, floor);
   const long long bound = rootBound(G, src, floor);
   long long step = 1;
-  for (long long f = bound - 1; f > floor; f -= step++)
+  for (long long f = bound - 1; f > floor; f -= step) {
     if (beats(G, src, f))
       return true;
+    step++;
+  }
   return beats(G, src, floor);
 }
 
