@@ -178,6 +178,19 @@ struct PathTuning {
   // most kAssignKept * kAssignLargest entries of each kind, whatever the
   // path's length (a record overwritten leaves a child a cold solve).
   static constexpr size_t kAssignKept = 1024;
+
+  // The search from above (beatsFromAbove) tries at most this many floors
+  // over the one to beat, down to kAboveRounds * (kAboveRounds + 1) / 2
+  // under the root's bound; on sparse (path_gen) 200 the root's bound is
+  // within 16 of the best value, at most 6 floors. No other count is
+  // measured.
+  static constexpr long long kAboveRounds = 24;
+  // Nor in components where a step (an edge's weight and that of the
+  // vertex it enters) is worth more than kAboveGain either way: extreme
+  // (path_families) 80 seeds 1 and 2, weights near 2^31, took 0.30 and
+  // 0.13 s from below, 0.40 and 0.29 s trying the floors (the root's bound
+  // 595 to 3134 over the floor). Steps of path_gen are within 20.
+  static constexpr long long kAboveGain = 1024;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
