@@ -117,7 +117,7 @@ void longestPath(Graph G, int src, Edge *path, int &len, long long &val) {
   if (d.stage == PathStage::kPrepared)
     buildSteps(G);
   settleSmall(G);
-  if (!beats(G, src, floor))
+  if (!beatsFromAbove(G, src, floor))
     return;
   const long long top = d.values.best[s];
   // The first best path, one component at a time.

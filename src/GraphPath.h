@@ -178,6 +178,19 @@ struct PathTuning {
   // most kAssignKept * kAssignLargest entries of each kind, whatever the
   // path's length (a record overwritten leaves a child a cold solve).
   static constexpr size_t kAssignKept = 1024;
+
+  // The search from above (beatsFromAbove) tries at most this many floors
+  // over the one to beat, down to kAboveRounds * (kAboveRounds + 1) / 2
+  // under the root's bound; on sparse (path_gen) 200 the root's bound is
+  // within 16 of the best value, at most 6 floors. No other count is
+  // measured.
+  static constexpr long long kAboveRounds = 24;
+  // Nor in components where a step (an edge's weight and that of the
+  // vertex it enters) is worth more than kAboveGain either way: extreme
+  // (path_families) 80 seeds 1 and 2, weights near 2^31, took 0.30 and
+  // 0.13 s from below, 0.40 and 0.29 s trying the floors (the root's bound
+  // 595 to 3134 over the floor). Steps of path_gen are within 20.
+  static constexpr long long kAboveGain = 1024;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -195,6 +208,10 @@ struct GateModes {
   GateMode oneWay = GateMode::kMeasured;
 };
 inline GateModes gateModes;
+// Whether the first-path search's start is searched from above (see
+// beatsFromAbove): kMeasured where the exact assignment bounds the root;
+// only tests force it.
+inline GateMode fromAboveMode = GateMode::kMeasured;
 
 // The counters of one "try while it cuts" gate, since the graph last changed.
 class Throttle {
@@ -755,6 +772,10 @@ long long runBoundMask(const PathData &d, const MaskRegion &r);
 // (kNoLimit: any); its value is then in PathValues::best[t].
 // REQUIRES: stage at least kStepsBuilt.
 bool beats(Graph G, int t, long long floor);
+
+// beats for the start of the first-path search, by floors from the root's
+// bound down (GraphPathAspire.cpp): the same answer, the same values kept.
+bool beatsFromAbove(Graph G, int src, long long floor);
 
 // Settles the best value of every small component whose successors are
 // settled (see GraphValueSearch.cpp) and moves the stage to kSettled.

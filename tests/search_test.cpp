@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Graph.h"
+#include "GraphInternal.h"
 #include "loaded_graph.h"
 #include "reference.h"
 #include "test_util.h"
@@ -808,4 +809,121 @@ TEST(LongestPath, MatchesReferenceOnStressFamilies) {
         ASSERT_NE(g.G, nullptr);
         expectSameSearches(m, g.G, {0, LLONG_MIN, 40});
       }
+}
+
+namespace {
+
+// Every ordered pair of n vertices, weights drawn from [-range, range] (an
+// edge weight 0 taken as -1), so that every maximal path visits them all and
+// equal values are common.
+ref::Model completeModel(std::mt19937 &rng, int n, int range) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ref::Model m;
+  for (int i = 0; i < n; i++) {
+    m.names.push_back(std::string("k").append(std::to_string(i)));
+    m.weights.push_back(pick(-range, range));
+  }
+  for (int a = 0; a < n; a++)
+    for (int b = 0; b < n; b++)
+      if (a != b) {
+        const int w = pick(-range, range);
+        m.records.push_back(
+            {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? -1 : w});
+      }
+  m.rebuild();
+  return m;
+}
+
+// Each vertex with three successors drawn at random (as bench/path_gen's
+// sparse family), weights drawn from [-range, range] (0 taken as -1).
+ref::Model sparseModel(std::mt19937 &rng, int n, int range) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ref::Model m;
+  for (int i = 0; i < n; i++) {
+    m.names.push_back(std::string("s").append(std::to_string(i)));
+    m.weights.push_back(pick(-range, range));
+  }
+  for (int a = 0; a < n; a++)
+    for (int k = 0; k < 3; k++) {
+      const int b = pick(0, n - 1), w = pick(-range, range);
+      if (b != a)
+        m.records.push_back(
+            {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? -1 : w});
+    }
+  m.rebuild();
+  return m;
+}
+
+// Forces the search from above (beatsFromAbove) on or off for its lifetime.
+struct FromAboveForced {
+  explicit FromAboveForced(graphimpl::GateMode mode) { graphimpl::fromAboveMode = mode; }
+  ~FromAboveForced() { graphimpl::fromAboveMode = graphimpl::GateMode::kMeasured; }
+  FromAboveForced(const FromAboveForced &) = delete;
+  FromAboveForced &operator=(const FromAboveForced &) = delete;
+};
+
+}  // namespace
+
+// The start's value searched for from the root's bound down, one floor
+// after another (beatsFromAbove), forced on everywhere: every entry value
+// from the best less 12 to the best plus 2, each on a fresh graph, and all
+// of them from the highest down on one graph, so that the searches not
+// beaten leave lowered caps to the next. Complete graphs of 9 vertices
+// (above the size settled before any search) with narrow weights,
+// so that equal values are everywhere, and sparse ones of 10 to 18.
+TEST(LongestPath, MatchesReferenceForEntriesUnderTheBest) {
+  const FromAboveForced forced(graphimpl::GateMode::kAlwaysOn);
+  std::mt19937 rng(4242);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 12; round++) {
+    const ref::Model m = round < 4 ? completeModel(rng, 9, 1 + round % 2)
+                                   : sparseModel(rng, pick(10, 18), 1 + round % 10);
+    const std::string text = m.text();
+    Loaded descending(text);
+    ASSERT_NE(descending.G, nullptr);
+    for (int v = 0; v < std::min(m.V(), round < 4 ? 2 : 3); v++) {
+      // Against any entry, the reference keeps its best path from v when it
+      // is worth more, and nothing otherwise.
+      const ref::PathResult best = ref::longestPath(m, v, LLONG_MIN);
+      for (long long entry = best.val + 2; entry >= best.val - 12; entry--) {
+        const bool beaten = best.val > entry;
+        Loaded fresh(text);
+        for (Graph G : {fresh.G, descending.G}) {
+          const Found got = search(G, v, entry);
+          ASSERT_EQ(got.val, beaten ? best.val : entry)
+              << text << "from " << v << " entry " << entry;
+          ASSERT_EQ(got.vertices, beaten ? best.vertices : std::vector<int>{})
+              << text << "from " << v << " entry " << entry;
+        }
+      }
+    }
+  }
+}
+
+// Beyond the reach of the reference: sparse graphs of 72 to 80 vertices
+// (region searches and bit-mask ones), in the report's order (each search
+// against the best so far), with the search from above where the program
+// takes it and nowhere: the same values and paths.
+TEST(LongestPath, SearchFromAboveMatchesPlainSearchOnSparseGraphs) {
+  std::mt19937 rng(2512);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 3; round++) {
+    const std::string text = sparseModel(rng, pick(72, 80), 10).text();
+    std::vector<Found> runs[2];
+    for (int on = 0; on < 2; on++) {
+      const FromAboveForced forced(on == 1 ? graphimpl::GateMode::kMeasured
+                                           : graphimpl::GateMode::kAlwaysOff);
+      Loaded g(text);
+      ASSERT_NE(g.G, nullptr);
+      long long running = 0;
+      for (int v = 0; v < GRAPHnumV(g.G); v++) {
+        runs[on].push_back(search(g.G, v, running));
+        running = std::max(running, runs[on].back().val);
+      }
+    }
+    for (size_t v = 0; v < runs[0].size(); v++) {
+      ASSERT_EQ(runs[1][v].val, runs[0][v].val) << text << "from " << v;
+      ASSERT_EQ(runs[1][v].vertices, runs[0][v].vertices) << text << "from " << v;
+    }
+  }
 }

@@ -1,0 +1,116 @@
+// Value search from above: the best value of a maximal path from the start
+// of the first-path search, found by asking for values just under a bound
+// on it first.
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+
+#include "GraphInternal.h"
+
+namespace graphimpl {
+
+namespace {
+
+using T = PathTuning;
+
+// A bound on the best maximal path from `src`, by the extension bound at
+// the root and the exact assignment tried whatever its gate says; LLONG_MAX
+// when the assignment is not tried there (values beyond kArbRange), or when
+// no path beats `floor`. No vertex is taken as one the path must visit
+// (PathMarks::mustVisit), which only loosens the bound.
+long long rootBound(Graph G, int src, long long floor) {
+  PathData &d = G->paths;
+  const size_t s = static_cast<size_t>(src);
+  const long long wt = G->tab[s].wt;
+  d.marks.mustVisit[static_cast<size_t>(d.prep.comp[s])] = 0;
+  enter(d, s);
+  const GateMode was = gateModes.assignment;
+  // In the mask search (only where tests force the search from above), its
+  // own exact assignment, forced on.
+  const bool mask = d.lists.bit[s] != 0;
+  if (mask)
+    gateModes.assignment = GateMode::kAlwaysOn;
+  long long bound = extensionBound(G, src, floor - wt);
+  gateModes.assignment = was;
+  if (!mask && bound > floor - wt) {
+    // The region extensionBound built is still marked: its best step out.
+    long long exitBest = kNoExit;
+    for (const int x : d.region.region)
+      exitBest = std::max(exitBest, d.region.exitMax[static_cast<size_t>(x)]);
+    gateModes.assignment = GateMode::kAlwaysOn;
+    const long long exact = assignmentBoundRegion(G, src, floor - wt, exitBest);
+    gateModes.assignment = was;
+    bound = exact == LLONG_MAX ? LLONG_MAX : std::min(bound, exact);
+  } else if (!mask) {
+    bound = LLONG_MAX;
+  }
+  leave(d, s);
+  return bound == LLONG_MAX ? LLONG_MAX : std::min(bound, d.prep.ubFrom[s] - wt) + wt;
+}
+
+// Whether to search from above: where the exact assignment bounds the
+// root, in components of at most kAssignLargest vertices not marked for the
+// run bound (which leaves the assignment out, see triedInComponent); with
+// a looser bound, each floor not beaten would cost a search of its own.
+// And not in the mask search's components, where the floors not beaten
+// cost more than the search from below spends finding the value: ladder
+// (bench/path_families) 55 seeds 1 and 2 took 0.23 and 1.54 s from below,
+// 0.45 and 3.27 s from above, bigrid 56 6.4 and 1.5 s against 7.8 and
+// 1.9 s (tournament 60 went the other way, 1.53 and 0.26 s against 0.16
+// and 0.11 s). Nor where a step gains or loses more than kAboveGain, so
+// that floors one unit apart reach next to nothing.
+// Forced on, everywhere.
+bool fromAbove(const PathData &d, size_t s) {
+  if (fromAboveMode != GateMode::kMeasured)
+    return fromAboveMode == GateMode::kAlwaysOn;
+  const size_t c = static_cast<size_t>(d.prep.comp[s]);
+  const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
+  if (size <= static_cast<size_t>(kMaskMax) || size > T::kAssignLargest ||
+      d.lists.runComponent[c] != 0)
+    return false;
+  const StepLists &sl = d.lists;
+  for (size_t i = static_cast<size_t>(d.prep.first[c]);
+       i < static_cast<size_t>(d.prep.first[c + 1]); i++) {
+    const size_t x = static_cast<size_t>(d.prep.members[i]);
+    for (int k = sl.stepStart[x]; k < sl.stepStart[x + 1]; k++)
+      if (std::abs(sl.stepGain[static_cast<size_t>(k)]) > T::kAboveGain)
+        return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// On the sparse family (bench/path_gen) the value search spent most of its
+// nodes raising its best towards the value: from vertex 0 of sparse 200
+// seed 1, best 597, it opened 446,680 nodes against floor 0, 173,927
+// against 590, 4,652 against 603 and 2,887 against 604 (which no path
+// beats; bench/path_trace). A search against a floor just under the bound
+// that no path beats costs about what the proof costs, so floors are tried
+// from the root's bound down, until one is beaten: the search against it
+// then finds the best value exactly. Each floor not beaten lowers the
+// start's cap (see SEARCHclose), which the next search reads. The floors go
+// down by 1, 2, 3, ... below the bound, at most kAboveRounds of them. Whole path report
+// (bench/path_trace, one core): sparse 200 seed 1 took 16.8-17.9 s from floor 0 as before; by
+// floors in steps of 1, 21.9 s; of 2, 13.7 s; of 3, 12.5 s; of 5, 11.6 s; of 8, 14.0 s; doubling
+// steps, 13.1 s; steps 1, 2, 3, ..., 11.6 s. Seed 5: 19.8 s before; steps of 5, 9.3 s; of 8, 9.3 s;
+// doubling, 12.7 s; steps 1, 2, 3, ..., 10.5 s.
+bool beatsFromAbove(Graph G, int src, long long floor) {
+  PathData &d = G->paths;
+  const size_t s = static_cast<size_t>(src);
+  if (floor == kNoLimit || d.values.known[s] != 0 || d.values.cap[s] <= floor || !fromAbove(d, s))
+    return beats(G, src, floor);
+  const long long bound = rootBound(G, src, floor);
+  if (bound == LLONG_MAX)
+    return beats(G, src, floor);
+  long long step = 1;
+  for (long long f = bound - 1; f > floor && step <= T::kAboveRounds; f -= step) {
+    if (beats(G, src, f))
+      return true;
+    step++;
+  }
+  return beats(G, src, floor);
+}
+
+}  // namespace graphimpl
