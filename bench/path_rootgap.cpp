@@ -12,17 +12,14 @@
 #include <cstdlib>
 
 #include "GraphInternal.h"
+#include "load_file.h"
 
 int main(int argc, char **argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: path_rootgap FILE\n");
     return 2;
   }
-  FILE *f = std::fopen(argv[1], "r");
-  if (f == nullptr)
-    return 2;
-  Graph G = GRAPHload(f);
-  std::fclose(f);
+  Graph G = loadFile(argv[1]);
   if (G == nullptr)
     return 2;
   using graphimpl::GateMode;

@@ -305,6 +305,20 @@ ref::Model ringWithChords(std::mt19937 &rng, int n, int chords) {
   return m;
 }
 
+// The small graph of round `round` of a differential loop: a random one on
+// even rounds (its weights more often negative as the round grows), a
+// sparse, positive or grid family graph of 12 vertices on odd ones.
+ref::Model smallModel(std::mt19937 &rng, int round) {
+  if (round % 2 == 0) {
+    ref::RandomShape shape;
+    shape.maxV = 10;
+    shape.negativeBias = (round % 8) * 0.125;
+    return ref::randomModel(rng, shape);
+  }
+  const ref::Family families[] = {ref::Family::kSparse, ref::Family::kPositive, ref::Family::kGrid};
+  return ref::familyModel(rng, families[round / 2 % 3], 12);
+}
+
 }  // namespace
 
 // The components the run bound is tried in: those of which at least half
@@ -362,15 +376,8 @@ TEST(LongestPath, MatchesReferenceWithOneWayNodesForced) {
       if (round % 8 == 7) {
         m = round % 16 == 7 ? twoWayRing(rng, 65 + round % 5, 1 + round % 3)
                             : ringWithChords(rng, 65 + round % 5, 2 + round % 3);
-      } else if (round % 2 == 0) {
-        ref::RandomShape shape;
-        shape.maxV = 10;
-        shape.negativeBias = (round % 8) * 0.125;
-        m = ref::randomModel(rng, shape);
       } else {
-        const ref::Family families[] = {ref::Family::kSparse, ref::Family::kPositive,
-                                        ref::Family::kGrid};
-        m = ref::familyModel(rng, families[round / 2 % 3], 12);
+        m = smallModel(rng, round);
       }
       expectSameAsLiteral(m);
     }
@@ -395,15 +402,8 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
         m = ringWithChords(rng, 65 + round % 7, 3);
       } else if (round == 7 && budget == 40.0) {
         m = twoWayRing(rng, 65, 1);  // run cuts after measured ones, at some work
-      } else if (round % 2 == 0) {
-        ref::RandomShape shape;
-        shape.maxV = 10;
-        shape.negativeBias = (round % 8) * 0.125;
-        m = ref::randomModel(rng, shape);
       } else {
-        const ref::Family families[] = {ref::Family::kSparse, ref::Family::kPositive,
-                                        ref::Family::kGrid};
-        m = ref::familyModel(rng, families[round / 2 % 3], 12);
+        m = smallModel(rng, round);
       }
       expectSameAsLiteral(m);
     }
