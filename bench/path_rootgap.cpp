@@ -37,11 +37,11 @@ int main(int argc, char **argv) {
   const long long exact = val - G->tab[static_cast<size_t>(v)].wt;
   std::printf("V %d component %d exact %lld", G->V, size, exact);
   const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff;
-  const graphimpl::GateModes settings[] = {{off, off, off, off, off, 0},
-                                           {on, off, off, off, off, 0},
-                                           {off, off, off, on, off, 0},
-                                           {off, off, on, off, off, 0},
-                                           {off, off, off, off, on, 0}};
+  const graphimpl::GateModes settings[] = {{off, off, off, off, off, off, 0},
+                                           {on, off, off, off, off, off, 0},
+                                           {off, off, off, on, off, off, 0},
+                                           {off, off, on, off, off, off, 0},
+                                           {off, off, off, off, on, off, 0}};
   const char *names[] = {"sums", "cover", "assignment", "arborescence", "runs"};
   for (size_t i = 0; i < 5; i++) {
     graphimpl::gateModes = settings[i];

@@ -406,13 +406,18 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
 // theirs, its sums are at most theirs less the step): left to the child,
 // 2.56 M nodes in 2.2 s against 1.43 M in 4.7 s. In the mask search, where
 // a node's sums are cheaper, it gained nothing (ladder 55 0.34 s both ways,
-// bigrid 49 1.58 s against 1.44 s).
+// bigrid 49 1.58 s against 1.44 s), and outside the ring-like components of
+// the run bound it lost: prefattach 360 seed 5 and 390 seed 3 took 6.33 s
+// and 10.89 s with it, 5.12 s and 9.28 s with it only in those components
+// (smallworld 112: 1.52 s and 1.69 s; without it, 4.40 s).
 bool oneWayOn(Graph G, int u) {
   PathData &d = G->paths;
   const StepLists &s = d.lists;
   const size_t su = static_cast<size_t>(u);
   const GateMode mode = gateModes.oneWay;
-  if (mode == GateMode::kAlwaysOff || (mode == GateMode::kMeasured && s.bit[su] != 0) ||
+  const bool ringLike =
+      s.bit[su] == 0 && d.lists.runComponent[static_cast<size_t>(d.prep.comp[su])] != 0;
+  if (mode == GateMode::kAlwaysOff || (mode == GateMode::kMeasured && !ringLike) ||
       s.exitStart[su] != s.exitStart[su + 1])
     return false;
   int only = -1;

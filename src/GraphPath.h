@@ -191,6 +191,14 @@ struct PathTuning {
   // 0.13 s from below, 0.40 and 0.29 s trying the floors (the root's bound
   // 595 to 3134 over the floor). Steps of path_gen are within 20.
   static constexpr long long kAboveGain = 1024;
+  // Nor where the root's bound is within kAboveSpan of the value to beat:
+  // there the floors not beaten cost more than the raising they save
+  // (prefattach 390 seed 3 and 360 seed 5, most of whose starts beat no
+  // floor, took 8.77 and 4.87 s trying the floors at every start, 5.92 and
+  // 3.91 s with this span, 5.68 and 3.93 s never; sparse 200 seeds 1 and 5
+  // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
+  // 1.55, 2.36 and 13.36 s).
+  static constexpr long long kAboveSpan = 32;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -200,12 +208,12 @@ struct GateModes {
   GateMode arborescence = GateMode::kMeasured;
   GateMode assignment = GateMode::kMeasured;
   GateMode runs = GateMode::kMeasured;  // measured: only in the components marked for it
+  // The node with one way on leaves its bound to its child (see oneWayOn):
+  // measured, only in the larger components marked for the run bound.
+  GateMode oneWay = GateMode::kMeasured;
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
-  // The node with one way on leaves its bound to its child (see oneWayOn):
-  // measured, only outside the mask search.
-  GateMode oneWay = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 // Whether the first-path search's start is searched from above (see
@@ -641,8 +649,9 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn = ~uint
 // component, every maximal extension takes that step: the bound is left to
 // t's node, whose region lies in u's. Then sets ChildCaps::at[t] to a bound
 // that needs no region (the component chain's) and returns true; otherwise
-// returns false. Under GateModes::oneWay; measured: outside the mask search
-// only. REQUIRES: as extensionBound.
+// returns false. Under GateModes::oneWay; measured: only outside the mask
+// search, in the components marked for the run bound. REQUIRES: as
+// extensionBound.
 bool oneWayOn(Graph G, int u);
 
 // The region of a node of the mask search, as extensionBound builds it for

@@ -91,7 +91,8 @@ bool fromAbove(const PathData &d, size_t s) {
 // from the root's bound down, until one is beaten: the search against it
 // then finds the best value exactly. Each floor not beaten lowers the
 // start's cap (see SEARCHclose), which the next search reads. The floors go
-// down by 1, 2, 3, ... below the bound, at most kAboveRounds of them. Whole path report
+// down by 1, 2, 3, ... below the bound, at most kAboveRounds of them,
+// and only where the bound is more than kAboveSpan over the value to beat. Whole path report
 // (bench/path_trace, one core): sparse 200 seed 1 took 16.8-17.9 s from floor 0 as before; by
 // floors in steps of 1, 21.9 s; of 2, 13.7 s; of 3, 12.5 s; of 5, 11.6 s; of 8, 14.0 s; doubling
 // steps, 13.1 s; steps 1, 2, 3, ..., 11.6 s. Seed 5: 19.8 s before; steps of 5, 9.3 s; of 8, 9.3 s;
@@ -102,7 +103,8 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
   if (floor == kNoLimit || d.values.known[s] != 0 || d.values.cap[s] <= floor || !fromAbove(d, s))
     return beats(G, src, floor);
   const long long bound = rootBound(G, src, floor);
-  if (bound == LLONG_MAX)
+  if (bound == LLONG_MAX ||
+      (fromAboveMode == GateMode::kMeasured && bound - floor <= T::kAboveSpan))
     return beats(G, src, floor);
   long long step = 1;
   for (long long f = bound - 1; f > floor && step <= T::kAboveRounds; f -= step) {

@@ -49,10 +49,11 @@ long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
 // The gate settings each bound is checked under: each costlier bound alone
 // over the sums, all of them, and the sums alone.
 std::vector<GateModes> gateSettings() {
-  const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff;
-  return {{on, off, off, off, off, 0}, {off, on, off, off, off, 0}, {off, off, on, off, off, 0},
-          {off, off, off, on, off, 0}, {off, off, off, off, on, 0}, {on, on, on, on, on, 0},
-          {off, off, off, off, off, 0}};
+  const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff, m = GateMode::kMeasured;
+  return {{on, off, off, off, off, m, 0}, {off, on, off, off, off, m, 0},
+          {off, off, on, off, off, m, 0}, {off, off, off, on, off, m, 0},
+          {off, off, off, off, on, m, 0}, {on, on, on, on, on, m, 0},
+          {off, off, off, off, off, m, 0}};
 }
 
 // For random partial paths inside one component of `m` (a start, then steps
@@ -260,7 +261,7 @@ void expectSameAsLiteral(const ref::Model &m) {
 TEST(LongestPath, MatchesReferenceWithGatesForced) {
   const GateMode modes[] = {GateMode::kAlwaysOn, GateMode::kAlwaysOff};
   for (GateMode mode : modes) {
-    GatesForced forced({mode, mode, mode, mode, mode, 0});
+    GatesForced forced({mode, mode, mode, mode, mode, GateMode::kMeasured, 0});
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 11 : 12);
     for (int round = 0; round < 240; round++) {
       ref::Model m;
@@ -354,8 +355,13 @@ TEST(LongestPath, MatchesReferenceOnTwoWayRings) {
   for (int round = 0; round < 4; round++) {
     GateModes modes;
     if (round % 2 == 1)
-      modes = {GateMode::kAlwaysOff, GateMode::kAlwaysOff, GateMode::kAlwaysOff,
-               GateMode::kAlwaysOff, GateMode::kAlwaysOn,  0};
+      modes = {GateMode::kAlwaysOff,
+               GateMode::kAlwaysOff,
+               GateMode::kAlwaysOff,
+               GateMode::kAlwaysOff,
+               GateMode::kAlwaysOn,
+               GateMode::kMeasured,
+               0};
     GatesForced forced(modes);
     expectSameAsLiteral(twoWayRing(rng, 65 + 7 * round, 1 + round % 3));
   }
@@ -415,7 +421,7 @@ TEST(LongestPath, MatchesReferenceWithCutsMeasured) {
 // vertex off), the benchmark families, and rings beyond the bit masks.
 TEST(LongestPath, MatchesReferenceWithAssignmentAlone) {
   const GateMode off = GateMode::kAlwaysOff;
-  GatesForced forced({off, off, off, GateMode::kAlwaysOn, off, 0});
+  GatesForced forced({off, off, off, GateMode::kAlwaysOn, off, GateMode::kMeasured, 0});
   std::mt19937 rng(2024);
   for (int round = 0; round < 45; round++) {
     ref::Model m;
