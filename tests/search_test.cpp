@@ -952,7 +952,7 @@ TEST(LongestPath, MatchesReferenceOnLargeComponentsWithCancellingWeights) {
     };
     for (int i = 0; i < n; i++)
       edge(i, (i + 1) % n);
-    for (int c = 0; c < n / 3; c++)
+    for (int c = 0; c < 2 * n / 5; c++)
       edge(pick(0, n - 1), pick(0, n - 1));
     m.rebuild();
     const std::string text = m.text();
@@ -976,5 +976,40 @@ TEST(LongestPath, MatchesReferenceOnLargeComponentsWithCancellingWeights) {
       ASSERT_EQ(got.val, want.val) << text << "from " << v << " entry " << entry;
       ASSERT_EQ(got.vertices, want.vertices) << text << "from " << v << " entry " << entry;
     }
+  }
+}
+
+// What searches leave behind (the children's bounds a node with one way on
+// or the run bound sets, the caps of floors not beaten, the components'
+// marks) must not change a later search from another start: components of
+// 65 to 100 vertices beyond the bit masks, one-way and two-way cycles with
+// few chords and a tail of small components, every start in a shuffled
+// order against the best so far, then each again against that best,
+// against the reference.
+TEST(LongestPath, MatchesReferenceAfterEarlierSearchesInLargeComponents) {
+  std::mt19937 rng(6500);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 6; round++) {
+    const int n = pick(65, 100);
+    ref::Model m = cycleWithChords(rng, n, round % 3, 10 + 10 * (round % 2), 1, 4);
+    if (round % 2 == 1) {  // the cycle both ways, but for a few edges
+      for (int i = 0; i < n; i++) {
+        const ref::EdgeRecord &r = m.records[static_cast<size_t>(i)];
+        if (pick(0, 15) != 0)
+          m.records.push_back({r.to, r.from, pick(1, 10)});
+      }
+      m.rebuild();
+    }
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    long long running = round % 3 == 0 ? LLONG_MIN : 0;
+    for (int v : shuffledSlots(m.V(), rng)) {
+      const ref::PathResult want = ref::longestPath(m, v, running);
+      const Found got = search(g.G, v, running);
+      ASSERT_EQ(got.val, want.val) << m.text() << "from " << v << " entry " << running;
+      ASSERT_EQ(got.vertices, want.vertices) << m.text() << "from " << v;
+      running = got.val;
+    }
+    expectSameSearches(m, g.G, {running, running - 1});
   }
 }
