@@ -142,3 +142,35 @@ TEST(BST, ManySearchesBetweenInsertionsMatchMap) {
     BSTfree(bst);
   }
 }
+
+// Keys each longer than every byte held for the insertions not yet in the
+// tree (after a search has entered them, or from the start), then many short
+// ones after a long one, against std::map: the room taken for each must hold
+// it whole (checked under the address sanitizer and valgrind).
+TEST(BST, KeysLongerThanAllHeldBeforeMatchMap) {
+  for (bool searchBetween : {false, true}) {
+    BST bst = BSTinit();
+    std::map<std::string, int> first;
+    int inserted = 0;
+    auto insert = [&](const std::string &k) {
+      BSTinsert(bst, k.c_str(), inserted);
+      first.emplace(k, inserted);
+      inserted++;
+    };
+    for (size_t n = 1; n <= 9000; n = n * 3 + 1) {
+      insert(std::string(n, static_cast<char>('a' + n % 26)));
+      insert(std::string(n + 1, 'z'));
+      if (searchBetween) {
+        ASSERT_EQ(BSTsearch(bst, std::string(n, static_cast<char>('a' + n % 26)).c_str()),
+                  inserted - 2);
+      }
+    }
+    for (int i = 0; i < 3000; i++)
+      insert("s" + std::to_string(i % 1500));
+    EXPECT_EQ(BSTcount(bst), inserted);
+    for (const auto &[k, i] : first)
+      ASSERT_EQ(BSTsearch(bst, k.c_str()), i) << k.size() << " bytes";
+    EXPECT_EQ(BSTsearch(bst, std::string(9000, 'q').c_str()), -1);
+    BSTfree(bst);
+  }
+}

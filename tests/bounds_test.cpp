@@ -30,7 +30,8 @@ struct GatesForced {
 };
 
 // The most any maximal extension of the path marked in `onPath`, which ends
-// at u, adds to its value: every vertex entered and edge taken, to the end.
+// at u, adds to its value: every vertex entered and edge taken, to the end
+// (in 64 bits: a step of two weights near -2^31 is worth about -2^32).
 long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
   long long best = LLONG_MIN;
   bool terminal = true;
@@ -40,7 +41,8 @@ long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
       continue;
     terminal = false;
     onPath[static_cast<size_t>(t)] = true;
-    best = std::max(best, w + m.weights[static_cast<size_t>(t)] + bestExtension(m, t, onPath));
+    best = std::max(best, static_cast<long long>(w) + m.weights[static_cast<size_t>(t)] +
+                              bestExtension(m, t, onPath));
     onPath[static_cast<size_t>(t)] = false;
   }
   return terminal ? 0 : best;
@@ -440,6 +442,49 @@ TEST(LongestPath, MatchesReferenceWithAssignmentAlone) {
       const ref::Family family = families[round % 5];
       m = ref::familyModel(rng, family, family == ref::Family::kComplete ? 5 + round % 3 : 12);
     }
+    expectSameAsLiteral(m);
+  }
+}
+
+namespace {
+
+// `m` with its weights replaced: each vertex and edge weight one of the
+// ends of the 32-bit range or next to them, or a small one now and then.
+ref::Model withExtremeWeights(ref::Model m, std::mt19937 &rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto extreme = [&] {
+    const int k = pick(0, 5);
+    return k == 0   ? INT_MAX
+           : k == 1 ? INT_MIN
+           : k == 2 ? INT_MAX - pick(1, 9)
+           : k == 3 ? INT_MIN + pick(1, 9)
+                    : pick(1, 9);
+  };
+  for (int &w : m.weights)
+    w = extreme();
+  for (ref::EdgeRecord &r : m.records)
+    r.wt = extreme();
+  m.rebuild();
+  return m;
+}
+
+}  // namespace
+
+// Two-way rings beyond the bit masks with weights near the ends of the
+// 32-bit range: the run bound's walks (both ways in one pass) and the caps
+// it leaves for the children sum steps near 2^32 each. The bounds at least
+// the best extension under every gate setting, and every start's search
+// the literal one's, under the measured gates and with the run bound alone.
+TEST(RunBound, HoldsOnTwoWayRingsWithExtremeWeights) {
+  std::mt19937 rng(2147);
+  for (int round = 0; round < 8; round++) {
+    const ref::Model m = withExtremeWeights(twoWayRing(rng, 65 + 3 * round, 1 + round % 3), rng);
+    expectBoundsHold(m, rng, 10, 10 + 10 * (round % 3));
+    GateModes modes;
+    if (round % 2 == 1)
+      modes = {GateMode::kAlwaysOff, GateMode::kAlwaysOff, GateMode::kAlwaysOff,
+               GateMode::kAlwaysOff, GateMode::kAlwaysOn,  0};
+    GatesForced forced(modes);
     expectSameAsLiteral(m);
   }
 }

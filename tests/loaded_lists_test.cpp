@@ -245,3 +245,75 @@ TEST(LoadedLists, SettledRowsMatchPlainModel) {
     GRAPHfree(G);
   }
 }
+
+// Through the loader, rows of 1 to 18 distinct entered vertices in random
+// order (lengths 8, 9, 16 and 17, at the ends of the sorting networks'
+// rows, most often), the largest vertex index among them half the time,
+// weights up to the ends of the 32-bit range; one row in three with one
+// flaw at a random place (a repeated pair, a self edge or a removal), which
+// sends it to the general path. Against the plain model, from a file and
+// from a string.
+TEST(LoadedLists, DistinctRowsAtTheNetworkLengthsMatchPlainModel) {
+  std::mt19937 rng(816);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::string path = testing::TempDir() + "loaded_lists_rows_test.txt";
+  const int lengths[] = {8, 9, 16, 17, 1, 7, 15, 18};
+  for (int round = 0; round < 200; round++) {
+    const int V = pick(18, 40);
+    std::string text = std::to_string(V) + "\n";
+    for (int i = 0; i < V; i++)
+      text.append("n")
+          .append(std::to_string(i))
+          .append(" ")
+          .append(std::to_string(pick(-9, 9)))
+          .append("\n");
+    PlainGraph want;
+    for (int v = 0; v < V; v++) {
+      const int n = pick(0, 2) != 0 ? lengths[pick(0, 3)] : lengths[pick(0, 7)];
+      std::vector<int> targets;
+      for (int w = 0; w < V; w++)
+        if (w != v)
+          targets.push_back(w);
+      std::shuffle(targets.begin(), targets.end(), rng);
+      targets.resize(static_cast<size_t>(n));
+      if (v != V - 1 && pick(0, 1) == 0 &&
+          std::find(targets.begin(), targets.end(), V - 1) == targets.end())
+        targets[static_cast<size_t>(pick(0, n - 1))] = V - 1;
+      std::vector<int> weights;
+      for (int k = 0; k < n; k++) {
+        const int x = pick(0, 3);
+        weights.push_back(x == 0 ? INT_MAX : x == 1 ? INT_MIN : pick(1, 9) * (pick(0, 1) * 2 - 1));
+      }
+      if (pick(0, 2) == 0) {
+        const size_t at = static_cast<size_t>(pick(0, n - 1));
+        const int flaw = pick(0, 2);
+        if (flaw == 0 && n > 1)
+          targets[at] = targets[(at + 1) % static_cast<size_t>(n)];
+        else if (flaw == 1)
+          targets[at] = v;
+        else
+          weights[at] = 0;
+      }
+      for (size_t k = 0; k < targets.size(); k++) {
+        text.append("n").append(std::to_string(v)).append(" n").append(std::to_string(targets[k]));
+        text.append(" ").append(std::to_string(weights[k])).append("\n");
+        want.insert(v, targets[k], weights[k]);
+      }
+    }
+    Graph G = nullptr;
+    if (round % 2 == 0) {
+      FILE *f = std::fopen(path.c_str(), "w+");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+      std::rewind(f);
+      G = GRAPHload(f);
+      std::fclose(f);
+    } else {
+      G = loadFromString(text);
+    }
+    ASSERT_NE(G, nullptr) << text;
+    expectSameLists(G, want, "round " + std::to_string(round) + ": ");
+    GRAPHfree(G);
+  }
+  std::remove(path.c_str());
+}

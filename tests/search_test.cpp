@@ -927,3 +927,89 @@ TEST(LongestPath, SearchFromAboveMatchesPlainSearchOnSparseGraphs) {
     }
   }
 }
+
+// Weights near the ends of the 32-bit range that cancel along each step
+// (a vertex worth about +-2^31, each edge into it about minus that), so
+// that the steps gain little and the search from above is taken where the
+// program measures it, on rings with chords of 65 to 72 vertices: every
+// start in the report's order (each against the best so far, the first
+// against none), then entries next to the ends of the value range on a fresh
+// graph, against the reference.
+TEST(LongestPath, MatchesReferenceOnLargeComponentsWithCancellingWeights) {
+  std::mt19937 rng(7331);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 4; round++) {
+    const int n = pick(65, 72);
+    ref::Model m;
+    for (int i = 0; i < n; i++) {
+      m.names.push_back(std::string("c").append(std::to_string(i)));
+      m.weights.push_back(round % 2 == 0 ? INT_MAX - pick(11, 14) : INT_MIN + pick(11, 14));
+    }
+    auto edge = [&](int a, int b) {
+      const int w = pick(-10, 10) - m.weights[static_cast<size_t>(b)];
+      m.records.push_back(
+          {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
+    };
+    for (int i = 0; i < n; i++)
+      edge(i, (i + 1) % n);
+    for (int c = 0; c < 2 * n / 5; c++)
+      edge(pick(0, n - 1), pick(0, n - 1));
+    m.rebuild();
+    const std::string text = m.text();
+    Loaded g(text);
+    ASSERT_NE(g.G, nullptr);
+    long long running = LLONG_MIN;
+    for (int v = 0; v < n; v++) {
+      const ref::PathResult want = ref::longestPath(m, v, running);
+      const Found got = search(g.G, v, running);
+      ASSERT_EQ(got.val, want.val) << text << "from " << v << " entry " << running;
+      ASSERT_EQ(got.vertices, want.vertices) << text << "from " << v << " entry " << running;
+      running = got.val;
+    }
+    // On a graph of its own, so that no value is known before the search.
+    for (long long entry : {LLONG_MIN + 1, LLONG_MAX - 1}) {
+      const int v = pick(0, n - 1);
+      const ref::PathResult want = ref::longestPath(m, v, entry);
+      Loaded fresh(text);
+      ASSERT_NE(fresh.G, nullptr);
+      const Found got = search(fresh.G, v, entry);
+      ASSERT_EQ(got.val, want.val) << text << "from " << v << " entry " << entry;
+      ASSERT_EQ(got.vertices, want.vertices) << text << "from " << v << " entry " << entry;
+    }
+  }
+}
+
+// What searches leave behind (the children's bounds a node with one way on
+// or the run bound sets, the caps of floors not beaten, the components'
+// marks) must not change a later search from another start: components of
+// 65 to 100 vertices beyond the bit masks, one-way and two-way cycles with
+// few chords and a tail of small components, every start in a shuffled
+// order against the best so far, then each again against that best,
+// against the reference.
+TEST(LongestPath, MatchesReferenceAfterEarlierSearchesInLargeComponents) {
+  std::mt19937 rng(6500);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 6; round++) {
+    const int n = pick(65, 100);
+    ref::Model m = cycleWithChords(rng, n, round % 3, 10 + 10 * (round % 2), 1, 4);
+    if (round % 2 == 1) {  // the cycle both ways, but for a few edges
+      for (int i = 0; i < n; i++) {
+        const ref::EdgeRecord &r = m.records[static_cast<size_t>(i)];
+        if (pick(0, 15) != 0)
+          m.records.push_back({r.to, r.from, pick(1, 10)});
+      }
+      m.rebuild();
+    }
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    long long running = round % 3 == 0 ? LLONG_MIN : 0;
+    for (int v : shuffledSlots(m.V(), rng)) {
+      const ref::PathResult want = ref::longestPath(m, v, running);
+      const Found got = search(g.G, v, running);
+      ASSERT_EQ(got.val, want.val) << m.text() << "from " << v << " entry " << running;
+      ASSERT_EQ(got.vertices, want.vertices) << m.text() << "from " << v;
+      running = got.val;
+    }
+    expectSameSearches(m, g.G, {running, running - 1});
+  }
+}
