@@ -166,7 +166,7 @@ TEST(BST, KeysLongerThanAllHeldBeforeMatchMap) {
       }
     }
     for (int i = 0; i < 3000; i++)
-      insert("s" + std::to_string(i % 1500));
+      insert(std::string("s").append(std::to_string(i % 1500)));
     EXPECT_EQ(BSTcount(bst), inserted);
     for (const auto &[k, i] : first)
       ASSERT_EQ(BSTsearch(bst, k.c_str()), i) << k.size() << " bytes";

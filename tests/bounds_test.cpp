@@ -482,8 +482,13 @@ TEST(RunBound, HoldsOnTwoWayRingsWithExtremeWeights) {
     expectBoundsHold(m, rng, 10, 10 + 10 * (round % 3));
     GateModes modes;
     if (round % 2 == 1)
-      modes = {GateMode::kAlwaysOff, GateMode::kAlwaysOff, GateMode::kAlwaysOff,
-               GateMode::kAlwaysOff, GateMode::kAlwaysOn,  0};
+      modes = {GateMode::kAlwaysOff,
+               GateMode::kAlwaysOff,
+               GateMode::kAlwaysOff,
+               GateMode::kAlwaysOff,
+               GateMode::kAlwaysOn,
+               GateMode::kMeasured,
+               0};
     GatesForced forced(modes);
     expectSameAsLiteral(m);
   }
