@@ -76,6 +76,25 @@ std::string randomName(std::mt19937 &rng, bool shortOnly) {
   return s;
 }
 
+// The graph of `text`, loaded from the file at `path` (written with it
+// first) when `fromFile`, otherwise from memory: the loader's two ways in.
+// nullptr, with a test failure, when the file cannot be written.
+Graph loadText(const std::string &text, bool fromFile, const std::string &path) {
+  if (!fromFile)
+    return loadFromString(text);
+  FILE *f = std::fopen(path.c_str(), "w+");
+  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+    ADD_FAILURE() << "cannot write " << path;
+    if (f != nullptr)
+      std::fclose(f);
+    return nullptr;
+  }
+  std::rewind(f);
+  Graph G = GRAPHload(f);
+  std::fclose(f);
+  return G;
+}
+
 }  // namespace
 
 TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
@@ -141,17 +160,7 @@ TEST(LoadedLists, MatchPlainModelOnRandomFiles) {
       }
     }
     const bool fromFile = round % 2 == 0;
-    Graph G = nullptr;
-    if (fromFile) {
-      FILE *f = std::fopen(path.c_str(), "w+");
-      ASSERT_NE(f, nullptr);
-      ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
-      std::rewind(f);
-      G = GRAPHload(f);
-      std::fclose(f);
-    } else {
-      G = loadFromString(text);
-    }
+    Graph G = loadText(text, fromFile, path);
     ASSERT_NE(G, nullptr) << text;
     ASSERT_EQ(GRAPHnumV(G), V);
     for (int i = 0; i < V; i++)
@@ -300,17 +309,7 @@ TEST(LoadedLists, DistinctRowsAtTheNetworkLengthsMatchPlainModel) {
         want.insert(v, targets[k], weights[k]);
       }
     }
-    Graph G = nullptr;
-    if (round % 2 == 0) {
-      FILE *f = std::fopen(path.c_str(), "w+");
-      ASSERT_NE(f, nullptr);
-      ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
-      std::rewind(f);
-      G = GRAPHload(f);
-      std::fclose(f);
-    } else {
-      G = loadFromString(text);
-    }
+    Graph G = loadText(text, round % 2 == 0, path);
     ASSERT_NE(G, nullptr) << text;
     expectSameLists(G, want, "round " + std::to_string(round) + ": ");
     GRAPHfree(G);
