@@ -415,8 +415,7 @@ bool oneWayOn(Graph G, int u) {
   const StepLists &s = d.lists;
   const size_t su = static_cast<size_t>(u);
   const GateMode mode = gateModes.oneWay;
-  const bool ringLike =
-      s.bit[su] == 0 && d.lists.runComponent[static_cast<size_t>(d.prep.comp[su])] != 0;
+  const bool ringLike = s.bit[su] == 0 && s.runComponent[static_cast<size_t>(d.prep.comp[su])] != 0;
   if (mode == GateMode::kAlwaysOff || (mode == GateMode::kMeasured && !ringLike) ||
       s.exitStart[su] != s.exitStart[su + 1])
     return false;
