@@ -7,7 +7,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -150,31 +149,23 @@ uint64_t shortKey(const Words &n) {
 // The names of the vertex table by open addressing, each name once, with
 // the lowest index that holds it: what the name index finds for it, for the
 // edge records, at one or two cache misses a lookup instead of a descent.
-// Lives while the edges are read.
+// Lives while the edges are read. For tables where some name has more than
+// 4 bytes (ShortNameTable holds the others).
 //
-// A slot holds a name of up to sizeof(Key) bytes whole, found without
-// reading the vertex table; a longer name is compared there. Where every
-// name has at most 4 bytes (the ids of up to 1.6 million vertices in base
-// 36), slots are 8 bytes and the table two thirds full at most: 12 MB for
-// 1,000,000 vertices, where 16-byte slots at most half full take 32 MB, as
-// much as the processor's last-level cache; on the 1,000,000-vertex tree
-// family building the table took 0.018 s instead of 0.039 s, and the whole
-// load 0.123 s instead of 0.151 s. Other tables have 16-byte slots holding
-// 8 bytes, at most half full: with 4-byte keys, the 1,000,000-vertex deps
+// A slot of 16 bytes holds a name of up to 8 bytes whole, found without
+// reading the vertex table; a longer name is compared there. The table is
+// at most half full: with 4-byte keys instead, the 1,000,000-vertex deps
 // family of diam_gen (names of up to 7 bytes) loaded at 159 MB/s instead of
 // 176 MB/s.
-template <typename Key>
 class NameTable {
  public:
-  // A name as the edge records give it to find: its words, or, in a table
-  // of 8-byte slots, shortKey of them.
-  using Name = std::conditional_t<sizeof(Key) == 4, uint64_t, Words>;
+  using Name = Words;  // a name as the edge records give it to find
 
   // REQUIRES: tab[0 .. V) hold the vertex records, names zero-padded.
   // Throws std::bad_alloc.
   NameTable(const Vertex *tab, int V) : tab_(tab) {
     const size_t n = static_cast<size_t>(V);
-    size_ = (sizeof(Key) == 4 ? n + n / 2 : 2 * n) + 1;
+    size_ = 2 * n + 1;
     slots_.assign(size_, Slot{0, kEmpty});
     // In groups, each group's slots asked for before any is written, so that
     // their cache misses overlap.
@@ -192,19 +183,10 @@ class NameTable {
   }
 
   // The hash of name `n` this table files it by.
-  static uint64_t hashOf(const Words &n) {
-    if constexpr (sizeof(Key) == 4)
-      return shortHash(n.w[0]);
-    return nameHash(n);
-  }
-  static uint64_t hashOf(uint64_t key) { return shortHash(key); }
+  static uint64_t hashOf(const Words &n) { return nameHash(n); }
 
   // True when the name `n` fits in a slot's key.
-  static bool whole(const Words &n) {
-    if constexpr (sizeof(Key) == 4)
-      return (n.w[0] >> 32 | n.w[1]) == 0;
-    return n.w[1] == 0;
-  }
+  static bool whole(const Words &n) { return n.w[1] == 0; }
 
   // Asks for the slot where a name of hash `h` is looked for first, so that
   // a later find need not wait for it.
@@ -218,28 +200,11 @@ class NameTable {
     if (!whole(n) && x.ref < kEmpty)
       __builtin_prefetch(tab_[kEmpty - 1 - x.ref].name);
   }
-  // A table of 8-byte slots holds every name whole: none to ask for.
-  void prefetchHolder(uint64_t /*h*/, uint64_t /*key*/) const {}
-
-  // In a table of 8-byte slots, the lowest index of a vertex whose name is
-  // shortKey `key` (hash `h`), or -1.
-  int find(uint64_t key, uint64_t h) const {
-    static_assert(sizeof(Key) == 4, "only whole names are found by their first word");
-    if (key >> 32 != 0)
-      return -1;  // kNotShort, or any name of over 4 bytes
-    for (size_t s = home(h);; s = next(s)) {
-      const Slot &x = slots_[s];
-      if (x.ref == kEmpty)
-        return -1;
-      if (x.key == static_cast<Key>(key))
-        return x.ref;
-    }
-  }
 
   // The lowest index of a vertex named `n` (hash `h`), or -1.
   int find(const Words &n, uint64_t h) const {
     if (whole(n)) {
-      const Key key = static_cast<Key>(n.w[0]);
+      const uint64_t key = n.w[0];
       for (size_t s = home(h);; s = next(s)) {
         const Slot &x = slots_[s];
         if (x.ref == kEmpty)
@@ -248,21 +213,20 @@ class NameTable {
           return x.ref;
       }
     }
-    const Key key = static_cast<Key>(h);
     for (size_t s = home(h);; s = next(s)) {
       const Slot &x = slots_[s];
       if (x.ref == kEmpty)
         return -1;
-      if (x.ref < kEmpty && x.key == key && wordsOf(tab_[kEmpty - 1 - x.ref]) == n)
+      if (x.ref < kEmpty && x.key == h && wordsOf(tab_[kEmpty - 1 - x.ref]) == n)
         return kEmpty - 1 - x.ref;
     }
   }
 
  private:
-  // A slot: the name itself when whole(name), else the hash's low bits and
-  // the index as kEmpty - 1 - index.
+  // A slot: the name itself when whole(name), else the hash and the index
+  // as kEmpty - 1 - index.
   struct Slot {
-    Key key;
+    uint64_t key;
     int ref;
   };
   static constexpr int kEmpty = -1;
@@ -278,7 +242,7 @@ class NameTable {
     if (whole(n)) {
       // One walk: a slot of the same name ends it (a later vertex of that
       // name: the first keeps it), else the first empty one takes it.
-      const Key key = static_cast<Key>(n.w[0]);
+      const uint64_t key = n.w[0];
       size_t s = home(h);
       for (; slots_[s].ref != kEmpty; s = next(s))
         if (slots_[s].ref >= 0 && slots_[s].key == key)
@@ -291,12 +255,122 @@ class NameTable {
     size_t s = home(h);
     while (slots_[s].ref != kEmpty)
       s = next(s);
-    slots_[s] = Slot{static_cast<Key>(h), kEmpty - 1 - i};
+    slots_[s] = Slot{h, kEmpty - 1 - i};
   }
 
   const Vertex *tab_;
   std::vector<Slot> slots_;
   size_t size_ = 0;
+};
+
+// The names of the vertex table where every one has at most 4 bytes (the
+// ids of up to 1.6 million vertices in base 36), each name once with the
+// lowest index that holds it, as NameTable does, in buckets of 8 slots that
+// fill a cache line: a name is looked for in its bucket's 8 slots at once,
+// without a branch on what they hold, and in the next bucket only when that
+// one is full (a bucket's slots fill in order). At most two thirds full, 8
+// bytes a slot: 12 MB for 1,000,000 vertices, where 16-byte slots at most
+// half full take 32 MB, as much as the processor's last-level cache (on the
+// 1,000,000-vertex tree family the whole load took 0.123 s instead of
+// 0.151 s). Against slots probed one by one, whose probes ended at a branch
+// that random names mispredicted about once a look-up, cachegrind's branch
+// model counted 391,000 mispredicted branches instead of 1,186,000 in a
+// load of the 100,000-vertex sparse family, 585,000 instead of 734,000 in
+// one of the dependency family; on one core, alternating (medians of 3
+// rounds of 5), sparse 1,000,000 loaded at 271 MB/s instead of 230,
+// sparse 100,000 at 387 instead of 259, dependency 1,000,000 at 259
+// instead of 225, social 1,000,000 at 239 instead of 234.
+class ShortNameTable {
+ public:
+  using Name = uint64_t;  // shortKey of the name's words
+
+  // REQUIRES: tab[0 .. V) hold the vertex records, names zero-padded, none
+  // of more than 4 bytes. Throws std::bad_alloc.
+  ShortNameTable(const Vertex *tab, int V) {
+    const size_t n = static_cast<size_t>(V);
+    count_ = (n + n / 2) / kSlots + 1;
+    buckets_.resize(count_);
+    constexpr int kGroup = 32;  // slots asked for before any is written, as in NameTable
+    uint64_t key[kGroup];
+    uint64_t hash[kGroup];
+    for (int lo = 0; lo < V; lo += kGroup) {
+      const int hi = V - lo < kGroup ? V : lo + kGroup;
+      for (int i = lo; i < hi; i++) {
+        key[i - lo] = load8(tab[i].name);
+        hash[i - lo] = hashOf(key[i - lo]);
+        prefetch(hash[i - lo]);
+      }
+      for (int i = lo; i < hi; i++)
+        insert(i, static_cast<uint32_t>(key[i - lo]), hash[i - lo]);
+    }
+  }
+
+  static uint64_t hashOf(uint64_t key) { return shortHash(key); }
+
+  // Asks for the bucket where a name of hash `h` is looked for first.
+  void prefetch(uint64_t h) const { __builtin_prefetch(&buckets_[home(h)]); }
+  // Every name is held whole: no vertex table entry to ask for.
+  void prefetchHolder(uint64_t /*h*/, uint64_t /*key*/) const {}
+
+  // The lowest index of a vertex whose name is shortKey `key` (hash `h`),
+  // or -1.
+  int find(uint64_t key, uint64_t h) const {
+    if (key >> 32 != 0)
+      return -1;  // kNotShort, or any name of over 4 bytes
+    const uint32_t k = static_cast<uint32_t>(key);
+    for (size_t b = home(h);; b = next(b)) {
+      const Bucket &x = buckets_[b];
+      const uint32_t held = heldFor(x, k);
+      if (held != 0 || x.held[kSlots - 1] == 0)
+        return static_cast<int>(held) - 1;
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 8;
+  // A bucket: the keys of its names and, for each, the index + 1 of the
+  // vertex it stands for; 0 in an empty slot.
+  struct alignas(64) Bucket {
+    uint32_t key[kSlots] = {};
+    uint32_t held[kSlots] = {};
+  };
+
+  size_t home(uint64_t h) const { return static_cast<size_t>(((h >> 32) * count_) >> 32); }
+  size_t next(size_t b) const { return b + 1 == count_ ? 0 : b + 1; }
+
+  // What bucket x holds for key k: the index + 1 of the vertex of that
+  // name, or 0. At most one held slot has key k (an empty one has key 0,
+  // the key of a name a NUL byte cut to nothing, but holds 0), so the OR of
+  // what the slots of key k hold is the answer. By masks, which the
+  // compiler turns into two vector comparisons when this is not inlined
+  // (inlined into find, and written as conditionals, they became a branch
+  // on each slot).
+  [[gnu::noinline]] static uint32_t heldFor(const Bucket &x, uint32_t k) {
+    uint32_t held = 0;
+    for (size_t t = 0; t < kSlots; t++)
+      held |= x.held[t] & (0U - static_cast<uint32_t>(x.key[t] == k));
+    return held;
+  }
+
+  // Enters vertex i, of key k and hash h, unless a lower index holds its
+  // name already (a later vertex of that name: the first keeps it).
+  void insert(int i, uint32_t k, uint64_t h) {
+    for (size_t b = home(h);; b = next(b)) {
+      Bucket &x = buckets_[b];
+      for (size_t t = 0; t < kSlots; t++) {
+        if (x.held[t] == 0) {
+          x.key[t] = k;
+          x.held[t] = static_cast<uint32_t>(i) + 1;
+          return;
+        }
+        if (x.key[t] == k)
+          return;
+      }
+    }
+  }
+
+  std::vector<Bucket> buckets_;
+  size_t count_ = 0;
 };
 
 // One edge record as read, its names as a name table finds them.
@@ -347,7 +421,12 @@ int readSlowly(Scanner &in, Record<uint64_t> &r) {
   return got;
 }
 
-constexpr int kBatch = 32;  // records read before their names are resolved
+// Records read before their names are resolved. Each batch's slots are
+// asked for at once: with 32, the misses of a batch queued up behind each
+// other (on one core, alternating, sparse 1,000,000 loaded at 206 MB/s
+// instead of 230 with 16, dependency 1,000,000 at 218 instead of 225); 8
+// and 12 did as well as 16, 24 and 64 worse.
+constexpr int kBatch = 16;
 
 // Reads up to kBatch edge records into `batch`; returns how many, or -1 when
 // the input is malformed. Clears `more` at the end of the edges.
@@ -545,8 +624,8 @@ bool readEdges(Scanner &in, const Table &names, ListBuilder &lists) {
 // every vertex name has at most 4 bytes (`shortNames`), else of 16-byte ones.
 bool readEdges(Scanner &in, Graph G, bool shortNames, ListBuilder &lists) {
   if (shortNames)
-    return readEdges(in, NameTable<uint32_t>(G->tab, G->V), lists);
-  return readEdges(in, NameTable<uint64_t>(G->tab, G->V), lists);
+    return readEdges(in, ShortNameTable(G->tab, G->V), lists);
+  return readEdges(in, NameTable(G->tab, G->V), lists);
 }
 
 }  // namespace

@@ -316,3 +316,70 @@ TEST(LoadedLists, DistinctRowsAtTheNetworkLengthsMatchPlainModel) {
   }
   std::remove(path.c_str());
 }
+
+// The table that resolves the edge records' names where no vertex name has
+// over 4 bytes, against the name index it stands in for: files of 1 to
+// 3,000 vertices with names of 1 to 4 bytes (a fifth of them repeated, some
+// cut by a NUL byte, to nothing now and then), whose buckets of 8 names
+// overflow into the next ones and, at the table's end, into the first.
+// Records name vertices, names of 5 to 8 bytes whose first 4 are a vertex
+// name's, and names of up to 4 bytes no vertex has. Each record's edge
+// must join the vertices the name index finds for its names (none when it
+// finds no vertex).
+TEST(LoadedLists, ShortNamesResolveAsTheNameIndexFindsThem) {
+  std::mt19937 rng(20261224);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::string alphabet("ab09Z_\x80\xff\0", 9);
+  auto shortName = [&] {
+    std::string s;
+    for (int i = pick(1, 4); i > 0; i--)
+      s += alphabet[static_cast<size_t>(pick(0, pick(0, 7) == 0 ? 8 : 7))];
+    return s;
+  };
+  const std::string path = testing::TempDir() + "loaded_lists_short_names.txt";
+  for (int round = 0; round < 40; round++) {
+    const int V = round % 2 == 0 ? pick(1, 24) : pick(100, 3000);
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(V));
+    for (int i = 0; i < V; i++)
+      names.push_back(pick(0, 4) == 0 && i > 0 ? names[static_cast<size_t>(pick(0, i - 1))]
+                                               : shortName());
+    std::string text = std::to_string(V) + "\n";
+    for (const std::string &name : names)
+      text += name + " " + std::to_string(pick(-9, 9)) + "\n";
+    auto anyName = [&] {
+      const std::string &vertex = names[static_cast<size_t>(pick(0, V - 1))];
+      const int k = pick(0, 9);
+      return k == 0   ? vertex + std::string(static_cast<size_t>(pick(1, 4)), 'q')
+             : k == 1 ? shortName()
+                      : vertex;
+    };
+    struct Record {
+      std::string a, b;
+      int wt;
+    };
+    std::vector<Record> records;
+    for (int v = 0; v < V; v++)
+      for (int k = pick(0, 4); k > 0; k--) {
+        records.push_back(Record{pick(0, 9) == 0 ? anyName() : names[static_cast<size_t>(v)],
+                                 anyName(), pick(-9, 9)});
+        text += records.back().a + " " + records.back().b + " " +
+                std::to_string(records.back().wt) + "\n";
+      }
+    Graph G = loadText(text, round % 4 < 2, path);
+    ASSERT_NE(G, nullptr);
+    // What "%s" keeps of a token (up to a NUL byte), as the name index finds it.
+    auto index = [&](const std::string &token) {
+      return BSTsearch(G->bst, token.substr(0, token.find('\0')).c_str());
+    };
+    PlainGraph want;
+    for (const Record &r : records) {
+      const int v = index(r.a), w = index(r.b);
+      if (v >= 0 && w >= 0)
+        want.insert(v, w, r.wt);
+    }
+    expectSameLists(G, want, "round " + std::to_string(round) + ": ");
+    GRAPHfree(G);
+  }
+  std::remove(path.c_str());
+}
