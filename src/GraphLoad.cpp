@@ -289,7 +289,16 @@ class ShortNameTable {
   ShortNameTable(const Vertex *tab, int V) {
     const size_t n = static_cast<size_t>(V);
     count_ = (n + n / 2) / kSlots + 1;
-    buckets_.resize(count_);
+    // One bucket more, so that the buckets can start at a cache line. Not
+    // a vector of buckets aligned by their type: the allocator's aligned
+    // blocks raised graphreport's peak on the 1,000,000-vertex tree family
+    // from 126 MB to 130 MB.
+    words_.assign(kWords * (count_ + 1), 0);
+    void *at = words_.data();
+    size_t room = words_.size() * sizeof(uint32_t);
+    first_ =
+        static_cast<uint32_t *>(std::align(kLine, kWords * count_ * sizeof(uint32_t), at, room));
+    assert(first_ != nullptr);
     constexpr int kGroup = 32;  // slots asked for before any is written, as in NameTable
     uint64_t key[kGroup];
     uint64_t hash[kGroup];
@@ -304,11 +313,14 @@ class ShortNameTable {
         insert(i, static_cast<uint32_t>(key[i - lo]), hash[i - lo]);
     }
   }
+  ShortNameTable(const ShortNameTable &) = delete;
+  ShortNameTable &operator=(const ShortNameTable &) = delete;
 
+  // The hash of shortKey `key` this table files it by.
   static uint64_t hashOf(uint64_t key) { return shortHash(key); }
 
   // Asks for the bucket where a name of hash `h` is looked for first.
-  void prefetch(uint64_t h) const { __builtin_prefetch(&buckets_[home(h)]); }
+  void prefetch(uint64_t h) const { __builtin_prefetch(bucket(home(h))); }
   // Every name is held whole: no vertex table entry to ask for.
   void prefetchHolder(uint64_t /*h*/, uint64_t /*key*/) const {}
 
@@ -319,22 +331,23 @@ class ShortNameTable {
       return -1;  // kNotShort, or any name of over 4 bytes
     const uint32_t k = static_cast<uint32_t>(key);
     for (size_t b = home(h);; b = next(b)) {
-      const Bucket &x = buckets_[b];
+      const uint32_t *x = bucket(b);
       const uint32_t held = heldFor(x, k);
-      if (held != 0 || x.held[kSlots - 1] == 0)
+      if (held != 0 || x[kWords - 1] == 0)
         return static_cast<int>(held) - 1;
     }
   }
 
  private:
   static constexpr size_t kSlots = 8;
-  // A bucket: the keys of its names and, for each, the index + 1 of the
-  // vertex it stands for; 0 in an empty slot.
-  struct alignas(64) Bucket {
-    uint32_t key[kSlots] = {};
-    uint32_t held[kSlots] = {};
-  };
+  static constexpr size_t kLine = 64;  // bytes of a bucket, a cache line
+  // A bucket, in kWords words: the keys of its names, then, for each, the
+  // index + 1 of the vertex it stands for; 0 in an empty slot.
+  static constexpr size_t kWords = 2 * kSlots;
+  static_assert(kWords * sizeof(uint32_t) == kLine, "a bucket fills a cache line");
 
+  uint32_t *bucket(size_t b) { return first_ + kWords * b; }
+  const uint32_t *bucket(size_t b) const { return first_ + kWords * b; }
   size_t home(uint64_t h) const { return static_cast<size_t>(((h >> 32) * count_) >> 32); }
   size_t next(size_t b) const { return b + 1 == count_ ? 0 : b + 1; }
 
@@ -345,10 +358,10 @@ class ShortNameTable {
   // compiler turns into two vector comparisons when this is not inlined
   // (inlined into find, and written as conditionals, they became a branch
   // on each slot).
-  [[gnu::noinline]] static uint32_t heldFor(const Bucket &x, uint32_t k) {
+  [[gnu::noinline]] static uint32_t heldFor(const uint32_t *x, uint32_t k) {
     uint32_t held = 0;
     for (size_t t = 0; t < kSlots; t++)
-      held |= x.held[t] & (0U - static_cast<uint32_t>(x.key[t] == k));
+      held |= x[kSlots + t] & (0U - static_cast<uint32_t>(x[t] == k));
     return held;
   }
 
@@ -356,20 +369,21 @@ class ShortNameTable {
   // name already (a later vertex of that name: the first keeps it).
   void insert(int i, uint32_t k, uint64_t h) {
     for (size_t b = home(h);; b = next(b)) {
-      Bucket &x = buckets_[b];
+      uint32_t *x = bucket(b);
       for (size_t t = 0; t < kSlots; t++) {
-        if (x.held[t] == 0) {
-          x.key[t] = k;
-          x.held[t] = static_cast<uint32_t>(i) + 1;
+        if (x[kSlots + t] == 0) {
+          x[t] = k;
+          x[kSlots + t] = static_cast<uint32_t>(i) + 1;
           return;
         }
-        if (x.key[t] == k)
+        if (x[t] == k)
           return;
       }
     }
   }
 
-  std::vector<Bucket> buckets_;
+  std::vector<uint32_t> words_;
+  uint32_t *first_ = nullptr;  // the first of the count_ buckets in words_
   size_t count_ = 0;
 };
 
