@@ -343,7 +343,12 @@ inline size_t clampTo(size_t t, size_t n) {
   return t - ((t - (n - 1)) & padMask(t, n));
 }
 
-// Settles a row of 0 < n <= N entries (N being kNetRow or twice that),
+// Rows up to this long are settled by the 4-input network alone (see
+// settleDistinctRow).
+constexpr size_t kShortNetRow = 4;
+
+// Settles a row of 0 < n <= N entries (N being kShortNetRow, kNetRow or
+// twice that),
 // to[0, n) and wt[0, n), when its entered vertices are distinct, none v
 // and no weight 0 (an unsorted row of a generated or exported graph
 // usually is): sorted in place by a sorting network, each entry a new edge.
@@ -359,7 +364,8 @@ inline size_t clampTo(size_t t, size_t n) {
 // loads ran about 4% faster (medians of 5 rounds).
 template <size_t N>
 bool settleDistinctRow(int *to, int *wt, size_t n, int v) {
-  static_assert(N == kNetRow || N == 2 * kNetRow, "rows sorted by one network or two merged");
+  static_assert(N == kShortNetRow || N == kNetRow || N == 2 * kNetRow,
+                "rows sorted by one network or two merged");
   uint64_t k[N];
   int weight[N];
   for (size_t t = 0; t < N; t++) {
@@ -367,7 +373,7 @@ bool settleDistinctRow(int *to, int *wt, size_t n, int v) {
     k[t] = ((static_cast<uint64_t>(to[at]) << 32) | t) | padMask(t, n);
     weight[t] = wt[at];
   }
-  if constexpr (N == kNetRow)
+  if constexpr (N <= kNetRow)
     sortNet(k, n);
   else
     sortNet2(k, n);
@@ -415,9 +421,15 @@ void settleMixedRow(Graph G, Successors &s, size_t from, int v, RowScratch &scra
   const size_t n = s.to.size() - from;
   int *to = s.to.data() + from;
   int *wt = s.wt.data() + from;
+  // Rows of up to 4 by loops of 4, not 8: on the 100,000-vertex dependency
+  // family (rows of about 4) this function took 22.3 M instructions
+  // instead of 30.4 M (cachegrind; 41,000 more mispredicted branches, at
+  // the new length test), and the loads of 100,000 and 1,000,000 vertices
+  // ran 4% faster (one core, alternating, medians of 3 rounds of 5).
   const bool settled =
-      n > 0 && (n <= kNetRow ? settleDistinctRow<kNetRow>(to, wt, n, v)
-                             : n <= 2 * kNetRow && settleDistinctRow<2 * kNetRow>(to, wt, n, v));
+      n > 0 && (n <= kShortNetRow ? settleDistinctRow<kShortNetRow>(to, wt, n, v)
+                : n <= kNetRow    ? settleDistinctRow<kNetRow>(to, wt, n, v)
+                               : n <= 2 * kNetRow && settleDistinctRow<2 * kNetRow>(to, wt, n, v));
   if (settled) {
     acceptPlainRow(G, s, n);
     return;

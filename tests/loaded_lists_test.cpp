@@ -256,8 +256,8 @@ TEST(LoadedLists, SettledRowsMatchPlainModel) {
 }
 
 // Through the loader, rows of 1 to 18 distinct entered vertices in random
-// order (lengths 8, 9, 16 and 17, at the ends of the sorting networks'
-// rows, most often), the largest vertex index among them half the time,
+// order (lengths 4, 5, 8, 9, 16 and 17, at the ends of the sorting
+// networks' rows, most often), the largest vertex index among them half the time,
 // weights up to the ends of the 32-bit range; one row in three with one
 // flaw at a random place (a repeated pair, a self edge or a removal), which
 // sends it to the general path. Against the plain model, from a file and
@@ -266,7 +266,7 @@ TEST(LoadedLists, DistinctRowsAtTheNetworkLengthsMatchPlainModel) {
   std::mt19937 rng(816);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const std::string path = testing::TempDir() + "loaded_lists_rows_test.txt";
-  const int lengths[] = {8, 9, 16, 17, 1, 7, 15, 18};
+  const int lengths[] = {4, 5, 8, 9, 16, 17, 1, 3, 7, 15, 18};
   for (int round = 0; round < 200; round++) {
     const int V = pick(18, 40);
     std::string text = std::to_string(V) + "\n";
@@ -278,7 +278,7 @@ TEST(LoadedLists, DistinctRowsAtTheNetworkLengthsMatchPlainModel) {
           .append("\n");
     PlainGraph want;
     for (int v = 0; v < V; v++) {
-      const int n = pick(0, 2) != 0 ? lengths[pick(0, 3)] : lengths[pick(0, 7)];
+      const int n = pick(0, 2) != 0 ? lengths[pick(0, 5)] : lengths[pick(0, 10)];
       std::vector<int> targets;
       for (int w = 0; w < V; w++)
         if (w != v)
