@@ -435,19 +435,23 @@ int readSlowly(Scanner &in, Record<uint64_t> &r) {
   return got;
 }
 
-// Records read before their names are resolved. Each batch's slots are
-// asked for at once: with 32, the misses of a batch queued up behind each
-// other (on one core, alternating, sparse 1,000,000 loaded at 206 MB/s
-// instead of 230 with 16, dependency 1,000,000 at 218 instead of 225); 8
-// and 12 did as well as 16, 24 and 64 worse.
-constexpr int kBatch = 16;
-
-// Reads up to kBatch edge records into `batch`; returns how many, or -1 when
-// the input is malformed. Clears `more` at the end of the edges.
+// Records read before their names are resolved, by the kind of name the
+// table takes. Each batch's slots are asked for at once: with 32 short
+// names (a ShortNameTable), the misses of a batch queued up behind each
+// other (on one core, alternating, sparse 1,000,000 loaded at 227 and 203
+// MB/s in two rounds of 5 instead of 239 and 239 with 16; 8 and 12 did as
+// well as 16, 24 and 64 worse). Tables of longer names keep 32: with 16,
+// diam_gen's dense graph (3,000 vertices, names of up to 5 bytes) loaded
+// at 311 MB/s instead of 327 (medians of 5 rounds).
 template <typename Name>
-int readBatch(Scanner &in, Record<Name> (&batch)[kBatch], bool &more) {
+constexpr int kBatch = sizeof(Name) == sizeof(uint64_t) ? 16 : 32;
+
+// Reads up to kBatch<Name> edge records into `batch`; returns how many, or
+// -1 when the input is malformed. Clears `more` at the end of the edges.
+template <typename Name>
+int readBatch(Scanner &in, Record<Name> (&batch)[kBatch<Name>], bool &more) {
   int n = 0;
-  while (n < kBatch) {
+  while (n < kBatch<Name>) {
     Record<Name> &r = batch[n];
     if (readFast(in, r)) {
       n++;
@@ -556,10 +560,10 @@ class ListBuilder {
 // vertex they leave) is not looked up again.
 template <typename Name>
 struct Batch {
-  Record<Name> records[kBatch];
-  uint64_t hash1[kBatch];
-  uint64_t hash2[kBatch];
-  bool fresh1[kBatch];
+  Record<Name> records[kBatch<Name>];
+  uint64_t hash1[kBatch<Name>];
+  uint64_t hash2[kBatch<Name>];
+  bool fresh1[kBatch<Name>];
   int n = 0;
 };
 
