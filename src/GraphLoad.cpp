@@ -277,9 +277,9 @@ class NameTable {
 // model counted 391,000 mispredicted branches instead of 1,186,000 in a
 // load of the 100,000-vertex sparse family, 585,000 instead of 734,000 in
 // one of the dependency family; on one core, alternating (medians of 3
-// rounds of 5), sparse 1,000,000 loaded at 271 MB/s instead of 230,
-// sparse 100,000 at 387 instead of 259, dependency 1,000,000 at 259
-// instead of 225, social 1,000,000 at 239 instead of 234.
+// rounds of 5, batches of 16 records both ways), sparse 1,000,000 loaded
+// at 256 MB/s instead of 220, sparse 100,000 at 292 instead of 230, social
+// 1,000,000 at 233 instead of 225.
 class ShortNameTable {
  public:
   using Name = uint64_t;  // shortKey of the name's words
