@@ -365,6 +365,8 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
   const long long bound = solveAssignment(s, limit);
   d.throttles.work += static_cast<double>(s.col.size() + static_cast<size_t>(n));
   best = std::min(best, bound);
+  if (best > limit)
+    best = std::min(best, subtourBound(d, bound, limit));
   if (best <= limit) {
     gate.cut();
     return true;
@@ -372,7 +374,7 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
   keepSolved(s, d, comp);
   for (uint64_t bits = r.steps; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
-    caps[b] = std::min(caps[b], childCap(s, bound, row[b] - 1));
+    caps[b] = std::min({caps[b], childCap(s, bound, row[b] - 1), subtourCap(d, row[b] - 1)});
   }
   return false;
 }
@@ -417,9 +419,10 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
   warmStart(s, d, comp);
   const long long bound = solveAssignment(s, limit);
   d.throttles.work += static_cast<double>(s.col.size() + size);
-  if (bound <= limit) {
+  const long long looked = bound > limit ? subtourBound(d, bound, limit) : bound;
+  if (looked <= limit) {
     gate.cut();
-    return bound;
+    return looked;
   }
   keepSolved(s, d, comp);
   const size_t su = static_cast<size_t>(u);
@@ -428,10 +431,10 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
     const int it = rowOf(s, t);
     if (it >= 1) {
       long long &cap = d.caps.at[static_cast<size_t>(t)];
-      cap = std::min(cap, childCap(s, bound, it - 1));
+      cap = std::min({cap, childCap(s, bound, it - 1), subtourCap(d, it - 1)});
     }
   }
-  return bound;
+  return looked;
 }
 
 }  // namespace graphimpl

@@ -199,6 +199,14 @@ struct PathTuning {
   // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
   // 1.55, 2.36 and 13.36 s).
   static constexpr long long kAboveSpan = 32;
+
+  // Subtour lookahead of the exact assignment bound (subtourBound): tried
+  // where the assignment misses the cut by at most kSubtourGap and its
+  // shortest cycle has at most kSubtourLongest edges (one solve an edge),
+  // while one try in kSubtourGate.rate cuts. No other figures measured yet.
+  static constexpr long long kSubtourGap = 2;
+  static constexpr size_t kSubtourLongest = 8;
+  static constexpr GateRule kSubtourGate{64, 8, 16, false};
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -220,6 +228,9 @@ inline GateModes gateModes;
 // beatsFromAbove): kMeasured where the exact assignment bounds the root;
 // only tests force it.
 inline GateMode fromAboveMode = GateMode::kMeasured;
+// Whether the exact assignment bound looks past its cycles (see
+// subtourBound): kMeasured by its gate; tests force it on or off.
+inline GateMode subtourMode = GateMode::kMeasured;
 
 // The counters of one "try while it cuts" gate, since the graph last changed.
 class Throttle {
@@ -509,10 +520,21 @@ struct AssignScratch {
   std::vector<Solved> byLength;
 };
 
+// Of the subtour lookahead (subtourBound): the cycle whose edges are left
+// out in turn, the assignment's optimum kept while they are, and by column
+// the child bound it found (`capped`: for the current node).
+struct SubtourScratch {
+  std::vector<int> cycle, seen;
+  std::vector<long long> u, v, saved, cap;
+  std::vector<int> colRow, rowCol;
+  bool capped = false;
+};
+
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
   Throttle runs;
+  Throttle subtour;
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
   std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)
@@ -589,6 +611,7 @@ struct PathData {
   PathThrottles throttles;
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
+  SubtourScratch subtour;
 };
 
 // The edges changed: everything the search built is out of date.
@@ -750,6 +773,26 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
 // none) those that fit. Leaves the solution in u, v, colRow and rowCol.
 // REQUIRES: n >= 1; start, col, cost and leftOff filled; v and colRow of n.
 long long solveAssignment(AssignScratch &s, long long limit);
+
+// ---------------------------------------------------------------------------
+// Subtour lookahead (GraphBoundSubtour.cpp), after the exact assignment.
+
+// An extension of the path is an assignment with no cycle but the one
+// through the path's end (its rows: the vertices left off, each a cycle of
+// one, and the path itself, closed through the end column). When the
+// optimum AssignScratch holds, worth `bound` (above `limit`), has another
+// cycle, every extension leaves out one of its edges: the most the
+// assignments that each leave out one edge of the shortest such cycle are
+// worth bounds it too, and is returned (`bound` when not tried: the gap
+// to the limit, the cycle's length or the gate). AssignScratch is left as
+// it was. Unless the result is at most `limit`, subtourCap then gives each
+// column's child bound.
+long long subtourBound(PathData &d, long long bound, long long limit);
+
+// The child bound subtourBound found for column j at the current node
+// (what the extension can add after the step from the path's end to j),
+// or LLONG_MAX.
+long long subtourCap(const PathData &d, int j);
 
 // ---------------------------------------------------------------------------
 // Run bound (GraphBoundRuns.cpp), for both kinds of component.
