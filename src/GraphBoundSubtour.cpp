@@ -65,29 +65,32 @@ void shortestSubtour(const AssignScratch &s, std::vector<int> &cycle, std::vecto
   } while (k != bestStart);
 }
 
-// Gives every entry of row i to column j the cost `c` (or, when `saved`,
-// records their costs there first).
-void setEntries(AssignScratch &s, int i, int j, long long c, std::vector<long long> *saved) {
+// Gives the entries of row i to column j (`to`: all the others, and its own
+// column) the cost kBanned.
+void ban(AssignScratch &s, int i, int j, bool to) {
   const size_t si = static_cast<size_t>(i);
   for (int e = s.start[si]; e < s.start[si + 1]; e++) {
     const size_t se = static_cast<size_t>(e);
-    if (s.col[se] != j)
-      continue;
-    if (saved != nullptr)
-      saved->push_back(s.cost[se]);
-    s.cost[se] = c;
+    if ((s.col[se] == j) == to)
+      s.cost[se] = kBanned;
   }
+  if (!to)
+    s.leftOff[si] = 0;
 }
 
-// Puts back the costs setEntries recorded for row i and column j.
-void restoreEntries(AssignScratch &s, int i, int j, const std::vector<long long> &saved) {
+// Puts back the entries of row i, the k-th of the cycle, and whether it
+// may take its own column.
+void restoreRow(AssignScratch &s, int i, const SubtourScratch &t, size_t k) {
   const size_t si = static_cast<size_t>(i);
-  size_t next = 0;
-  for (int e = s.start[si]; e < s.start[si + 1]; e++) {
-    const size_t se = static_cast<size_t>(e);
-    if (s.col[se] == j)
-      s.cost[se] = saved[next++];
+  size_t at = 0;
+  for (size_t r = 0; r < k; r++) {
+    const size_t sr = static_cast<size_t>(t.cycle[r]);
+    at += static_cast<size_t>(s.start[sr + 1] - s.start[sr]);
   }
+  std::copy(t.saved.begin() + static_cast<long>(at),
+            t.saved.begin() + static_cast<long>(at) + (s.start[si + 1] - s.start[si]),
+            s.cost.begin() + s.start[si]);
+  s.leftOff[si] = t.off[k];
 }
 
 }  // namespace
@@ -114,25 +117,42 @@ long long subtourBound(PathData &d, long long bound, long long limit) {
   t.colRow.assign(s.colRow.begin(), s.colRow.begin() + static_cast<long>(n));
   t.rowCol.assign(s.rowCol.begin(), s.rowCol.begin() + static_cast<long>(n));
   t.cap.assign(n, kLowest);
-  long long worst = kLowest;  // the best of the solves so far
+  // The rows' entries, put back at the end: edge k's assignments keep
+  // the edges before it and leave it out, so that each extension, which
+  // leaves out some edge of the cycle, falls in the one of the first it
+  // leaves out.
+  t.saved.clear();
+  t.off.clear();
   for (const int i : t.cycle) {
+    const size_t si = static_cast<size_t>(i);
+    t.saved.insert(t.saved.end(), s.cost.begin() + s.start[si], s.cost.begin() + s.start[si + 1]);
+    t.off.push_back(s.leftOff[si]);
+  }
+  long long worst = kLowest;  // the best of the solves so far
+  for (size_t k = 0; k < t.cycle.size(); k++) {
+    const int i = t.cycle[k];
     const int j = t.rowCol[static_cast<size_t>(i)];
-    t.saved.clear();
-    setEntries(s, i, j, kBanned, &t.saved);
+    if (k > 0) {  // edge k - 1 kept from now on
+      const int pi = t.cycle[k - 1];
+      restoreRow(s, pi, t, k - 1);
+      ban(s, pi, t.rowCol[static_cast<size_t>(pi)], false);
+    }
+    ban(s, i, j, true);
     std::copy(t.v.begin(), t.v.end(), s.v.begin());
     std::copy(t.colRow.begin(), t.colRow.end(), s.colRow.begin());
     s.colRow[static_cast<size_t>(j)] = -1;
     const long long b = solveAssignment(s, limit);
     d.throttles.work += static_cast<double>(s.col.size() + n);
-    restoreEntries(s, i, j, t.saved);
-    // No assignment leaves the edge out (or none worth anything does):
-    // nothing through this edge left out bounds an extension.
-    if (b <= kLowest / 2 || b < -kBanned / 2)
+    // No assignment of this kind (or none worth anything): it bounds
+    // nothing.
+    if (b < -kBanned / 2)
       continue;
     worst = std::max(worst, b);
     for (size_t c = 0; c < n; c++)
       t.cap[c] = std::max(t.cap[c], b + s.u[0] + s.v[c]);
   }
+  for (size_t k = 0; k < t.cycle.size(); k++)
+    restoreRow(s, t.cycle[k], t, k);
   std::copy(t.u.begin(), t.u.end(), s.u.begin());
   std::copy(t.v.begin(), t.v.end(), s.v.begin());
   std::copy(t.colRow.begin(), t.colRow.end(), s.colRow.begin());

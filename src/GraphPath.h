@@ -527,6 +527,7 @@ struct SubtourScratch {
   std::vector<int> cycle, seen;
   std::vector<long long> u, v, saved, cap;
   std::vector<int> colRow, rowCol;
+  std::vector<unsigned char> off;  // of the cycle's rows: leftOff, put back at the end
   bool capped = false;
 };
 
