@@ -312,6 +312,11 @@ long long solveAssignment(AssignScratch &s, long long limit) {
   }
 }
 
+bool augmentRow(AssignScratch &s, int row) {
+  assert(s.rowCol[static_cast<size_t>(row)] < 0);
+  return augment(s, row);
+}
+
 bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
                          long long &best, long long *caps) {
   if (!inRange(limit, r.exitBest) || r.reach == 0)

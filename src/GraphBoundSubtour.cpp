@@ -1,7 +1,12 @@
 // Subtour lookahead of the exact assignment bound: where the optimal
 // assignment closes cycles among the vertices left beyond the path, every
-// real extension leaves out at least one edge of each cycle, so the bound
-// is the best of the assignments that each leave out one edge of a cycle.
+// real extension leaves out at least one edge of each cycle. So the
+// assignments are split as Carpaneto, Dell'Amico and Toth branch on a
+// subtour (edge k left out, the edges before it kept), and the best of the
+// parts bounds the extension; each part is solved from the optimum by one
+// augmenting path. At gap 1 on complete graphs, where the optimum is all
+// 2-cycles but for the path, this cut what the plain bound could not:
+// complete (path_gen) 80 seed 4 from over 280 s to 0.95 s.
 #include <algorithm>
 #include <cassert>
 #include <climits>
@@ -29,40 +34,48 @@ int nextRow(const AssignScratch &s, int i) {
   return j == s.n - 1 ? 0 : j + 1;
 }
 
-// The rows of the shortest cycle of at least two rows that does not pass
-// row 0, in order, in `cycle`; empty when there is none (the assignment is
-// one path from the end of the path and vertices left off).
-void shortestSubtour(const AssignScratch &s, std::vector<int> &cycle, std::vector<int> &seen) {
-  cycle.clear();
+// The cycles of at least two rows that do not pass row 0, shortest first:
+// cycle c's rows, in order, are rows[at[c] .. at[c + 1]). None when the
+// assignment is one path from the end of the path and vertices left off.
+void findSubtours(const AssignScratch &s, SubtourScratch &t) {
   const size_t n = static_cast<size_t>(s.n);
-  seen.assign(n, 0);
+  t.seen.assign(n, 0);
   int i0 = 0;  // row 0's cycle first: it is the path, no subtour
   do {
-    seen[static_cast<size_t>(i0)] = 1;
+    t.seen[static_cast<size_t>(i0)] = 1;
     i0 = nextRow(s, i0);
   } while (i0 != 0);
-  size_t bestLen = SIZE_MAX;
-  int bestStart = -1;
+  t.found.clear();
   for (int i = 1; i < s.n; i++) {
-    if (seen[static_cast<size_t>(i)] != 0)
+    if (t.seen[static_cast<size_t>(i)] != 0)
       continue;
-    size_t len = 0;
-    for (int k = i; seen[static_cast<size_t>(k)] == 0; k = nextRow(s, k)) {
-      seen[static_cast<size_t>(k)] = 1;
+    int len = 0;
+    for (int k = i; t.seen[static_cast<size_t>(k)] == 0; k = nextRow(s, k)) {
+      t.seen[static_cast<size_t>(k)] = 1;
       len++;
     }
-    if (len >= 2 && len < bestLen) {
-      bestLen = len;
-      bestStart = i;
-    }
+    if (len >= 2)
+      t.found.emplace_back(len, i);
   }
-  if (bestStart < 0)
-    return;
-  int k = bestStart;
+  std::sort(t.found.begin(), t.found.end());
+}
+
+// The rows of cycle (length, first row) in order, in t.cycle.
+void takeCycle(const AssignScratch &s, SubtourScratch &t, std::pair<int, int> c) {
+  t.cycle.clear();
+  int k = c.second;
   do {
-    cycle.push_back(k);
+    t.cycle.push_back(k);
     k = nextRow(s, k);
-  } while (k != bestStart);
+  } while (k != c.second);
+}
+
+// The sum of the duals: the least cost of the assignment they are optimal for.
+long long sumOfDuals(const AssignScratch &s) {
+  long long sum = 0;
+  for (size_t i = 0; i < static_cast<size_t>(s.n); i++)
+    sum += s.u[i] + s.v[i];
+  return sum;
 }
 
 // Gives the entries of row i to column j (`to`: all the others, and its own
@@ -95,28 +108,17 @@ void restoreRow(AssignScratch &s, int i, const SubtourScratch &t, size_t k) {
 
 }  // namespace
 
-long long subtourBound(PathData &d, long long bound, long long limit) {
+namespace {
+
+// The most the assignments that leave out an edge of the cycle in t.cycle
+// are worth (kLowest: there are none), with by column in
+// t.capAt the child bound they give. The assignment's optimum is in t and
+// AssignScratch is left with its entries as they were.
+long long lookPast(PathData &d) {
   SubtourScratch &t = d.subtour;
   AssignScratch &s = d.assign;
-  t.capped = false;
-  if (subtourMode == GateMode::kAlwaysOff)
-    return bound;
-  if (subtourMode == GateMode::kMeasured && bound - limit > T::kSubtourGap)
-    return bound;
-  shortestSubtour(s, t.cycle, t.seen);
-  if (t.cycle.empty() ||
-      (subtourMode == GateMode::kMeasured && t.cycle.size() > T::kSubtourLongest))
-    return bound;
-  Throttle &gate = d.throttles.subtour;
-  if (!gate.admit(T::kSubtourGate, subtourMode))
-    return bound;
   const size_t n = static_cast<size_t>(s.n);
-  // The optimum found, put back after each edge's solve.
-  t.u.assign(s.u.begin(), s.u.begin() + static_cast<long>(n));
-  t.v.assign(s.v.begin(), s.v.begin() + static_cast<long>(n));
-  t.colRow.assign(s.colRow.begin(), s.colRow.begin() + static_cast<long>(n));
-  t.rowCol.assign(s.rowCol.begin(), s.rowCol.begin() + static_cast<long>(n));
-  t.cap.assign(n, kLowest);
+  t.capAt.assign(n, kLowest);
   // The rows' entries, put back at the end: edge k's assignments keep
   // the edges before it and leave it out, so that each extension, which
   // leaves out some edge of the cycle, falls in the one of the first it
@@ -138,10 +140,15 @@ long long subtourBound(PathData &d, long long bound, long long limit) {
       ban(s, pi, t.rowCol[static_cast<size_t>(pi)], false);
     }
     ban(s, i, j, true);
+    // From the optimum, with the edge's row unmatched: the duals stay
+    // feasible (entries only got costlier), so one augmenting path solves it.
+    std::copy(t.u.begin(), t.u.end(), s.u.begin());
     std::copy(t.v.begin(), t.v.end(), s.v.begin());
     std::copy(t.colRow.begin(), t.colRow.end(), s.colRow.begin());
+    std::copy(t.rowCol.begin(), t.rowCol.end(), s.rowCol.begin());
     s.colRow[static_cast<size_t>(j)] = -1;
-    const long long b = solveAssignment(s, limit);
+    s.rowCol[static_cast<size_t>(i)] = -1;
+    const long long b = augmentRow(s, i) ? -sumOfDuals(s) : kLowest;
     d.throttles.work += static_cast<double>(s.col.size() + n);
     // No assignment of this kind (or none worth anything): it bounds
     // nothing.
@@ -149,21 +156,53 @@ long long subtourBound(PathData &d, long long bound, long long limit) {
       continue;
     worst = std::max(worst, b);
     for (size_t c = 0; c < n; c++)
-      t.cap[c] = std::max(t.cap[c], b + s.u[0] + s.v[c]);
+      t.capAt[c] = std::max(t.capAt[c], b + s.u[0] + s.v[c]);
   }
   for (size_t k = 0; k < t.cycle.size(); k++)
     restoreRow(s, t.cycle[k], t, k);
+  return worst;
+}
+
+}  // namespace
+
+long long subtourBound(PathData &d, long long bound, long long limit) {
+  SubtourScratch &t = d.subtour;
+  AssignScratch &s = d.assign;
+  t.capped = false;
+  if (subtourMode == GateMode::kAlwaysOff)
+    return bound;
+  findSubtours(s, t);
+  if (t.found.empty() || (subtourMode == GateMode::kMeasured &&
+                          static_cast<size_t>(t.found[0].first) > T::kSubtourLongest))
+    return bound;
+  Throttle &gate = d.throttles.subtour;
+  if (!gate.admit(T::kSubtourGate, subtourMode))
+    return bound;
+  const size_t n = static_cast<size_t>(s.n);
+  // The optimum found, put back after each cycle's solves.
+  t.u.assign(s.u.begin(), s.u.begin() + static_cast<long>(n));
+  t.v.assign(s.v.begin(), s.v.begin() + static_cast<long>(n));
+  t.colRow.assign(s.colRow.begin(), s.colRow.begin() + static_cast<long>(n));
+  t.rowCol.assign(s.rowCol.begin(), s.rowCol.begin() + static_cast<long>(n));
+  t.cap.assign(n, LLONG_MAX);
+  long long best = bound;
+  const size_t tries = std::min(t.found.size(), T::kSubtourCycles);
+  for (size_t c = 0; c < tries && best > limit; c++) {
+    takeCycle(s, t, t.found[c]);
+    best = std::min(best, lookPast(d));
+    for (size_t j = 0; j < n; j++)
+      t.cap[j] = std::min(t.cap[j], t.capAt[j]);
+  }
   std::copy(t.u.begin(), t.u.end(), s.u.begin());
   std::copy(t.v.begin(), t.v.end(), s.v.begin());
   std::copy(t.colRow.begin(), t.colRow.end(), s.colRow.begin());
   std::copy(t.rowCol.begin(), t.rowCol.end(), s.rowCol.begin());
-  assert(worst <= bound);
-  if (worst <= limit) {
+  if (best <= limit) {
     gate.cut();
-    return worst;
+    return best;
   }
   t.capped = true;
-  return worst;
+  return best;
 }
 
 long long subtourCap(const PathData &d, int j) {

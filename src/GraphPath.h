@@ -201,11 +201,19 @@ struct PathTuning {
   static constexpr long long kAboveSpan = 32;
 
   // Subtour lookahead of the exact assignment bound (subtourBound): tried
-  // where the assignment misses the cut by at most kSubtourGap and its
-  // shortest cycle has at most kSubtourLongest edges (one solve an edge),
-  // while one try in kSubtourGate.rate cuts. No other figures measured yet.
-  static constexpr long long kSubtourGap = 2;
+  // wherever the assignment misses the cut and its optimum has a cycle of
+  // at most kSubtourLongest edges (one augmenting path an edge), while one
+  // try in kSubtourGate.rate cuts, on the kSubtourCycles shortest cycles.
+  // Tried only where the assignment misses by at most 2, sparse (path_gen)
+  // 180 seed 3 took 7.4 s (238,366 nodes), by at most 8 2.8 s, wherever
+  // 0.45 s (19,155); sparse 250 seed 4 from vertex 35 against 740
+  // (bench/path_trace) 34.1 s, 12.8 s and 3.9 s. Two cycles: sparse 200
+  // seeds 1 and 5 1.7 and 3.6 s with one, 3.8 and 5.2 s with two, complete
+  // 80 seed 4 0.96 and 0.21 s, sparse 250 seed 2 5.4 and 8.0 s; four: 250
+  // seed 4 from vertex 35 5.5 s. The longest cycle (8 against 1000) and
+  // the gate's rate (8 against always) changed nothing there.
   static constexpr size_t kSubtourLongest = 8;
+  static constexpr size_t kSubtourCycles = 1;
   static constexpr GateRule kSubtourGate{64, 8, 16, false};
 };
 
@@ -525,7 +533,8 @@ struct AssignScratch {
 // the child bound it found (`capped`: for the current node).
 struct SubtourScratch {
   std::vector<int> cycle, seen;
-  std::vector<long long> u, v, saved, cap;
+  std::vector<std::pair<int, int>> found;  // the cycles: (length, first row), shortest first
+  std::vector<long long> u, v, saved, cap, capAt;
   std::vector<int> colRow, rowCol;
   std::vector<unsigned char> off;  // of the cycle's rows: leftOff, put back at the end
   bool capped = false;
@@ -775,6 +784,12 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
 // REQUIRES: n >= 1; start, col, cost and leftOff filled; v and colRow of n.
 long long solveAssignment(AssignScratch &s, long long limit);
 
+// Matches the free `row` of a solution whose duals are feasible and whose
+// matched entries are tight, by one shortest augmenting path, which keeps
+// both; false when no free column can be reached. REQUIRES: u, v, colRow,
+// rowCol and the solve's scratch sized by a solveAssignment of this problem.
+bool augmentRow(AssignScratch &s, int row);
+
 // ---------------------------------------------------------------------------
 // Subtour lookahead (GraphBoundSubtour.cpp), after the exact assignment.
 
@@ -782,12 +797,12 @@ long long solveAssignment(AssignScratch &s, long long limit);
 // through the path's end (its rows: the vertices left off, each a cycle of
 // one, and the path itself, closed through the end column). When the
 // optimum AssignScratch holds, worth `bound` (above `limit`), has another
-// cycle, every extension leaves out one of its edges: the most the
-// assignments that each leave out one edge of the shortest such cycle are
-// worth bounds it too, and is returned (`bound` when not tried: the gap
-// to the limit, the cycle's length or the gate). AssignScratch is left as
-// it was. Unless the result is at most `limit`, subtourCap then gives each
-// column's child bound.
+// cycle, every extension leaves out one of its edges: split by the first
+// edge of the shortest such cycle each leaves out, the most the parts are
+// worth bounds it too, and is returned (`bound` when not tried: no cycle,
+// too long a one, or the gate). AssignScratch is left as it was. Unless
+// the result is at most `limit`, subtourCap then gives each column's child
+// bound. REQUIRES: the optimum was solved in full (bound above limit).
 long long subtourBound(PathData &d, long long bound, long long limit);
 
 // The child bound subtourBound found for column j at the current node
