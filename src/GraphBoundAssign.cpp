@@ -371,7 +371,7 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
   d.throttles.work += static_cast<double>(s.col.size() + static_cast<size_t>(n));
   best = std::min(best, bound);
   if (best > limit)
-    best = std::min(best, subtourBound(d, bound, limit));
+    best = std::min(best, subtourBound(d, bound, limit, true));
   if (best <= limit) {
     gate.cut();
     return true;
@@ -424,7 +424,7 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
   warmStart(s, d, comp);
   const long long bound = solveAssignment(s, limit);
   d.throttles.work += static_cast<double>(s.col.size() + size);
-  const long long looked = bound > limit ? subtourBound(d, bound, limit) : bound;
+  const long long looked = bound > limit ? subtourBound(d, bound, limit, false) : bound;
   if (looked <= limit) {
     gate.cut();
     return looked;
