@@ -155,6 +155,13 @@ void keepSolved(AssignScratch &s, const PathData &d, int comp) {
   w.v.assign(s.v.begin(), s.v.begin() + static_cast<long>(n));
 }
 
+// The path's end's successor in the optimum, for the value search's order.
+void followOptimum(PathData &d) {
+  const AssignScratch &s = d.assign;
+  const int j = s.rowCol[0];
+  d.caps.follow = j >= 0 && j + 1 < s.n ? s.rowV[static_cast<size_t>(j) + 1] : -1;
+}
+
 // The bound for u's step to column j: any assignment in which u takes it is
 // worth at most what the duals cover less u's dual and the column's, and the
 // step's own gain is not the child's to add.
@@ -377,6 +384,7 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
     return true;
   }
   keepSolved(s, d, comp);
+  followOptimum(d);
   for (uint64_t bits = r.steps; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
     caps[b] = std::min({caps[b], childCap(s, bound, row[b] - 1), subtourCap(d, row[b] - 1)});
@@ -430,6 +438,7 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
     return looked;
   }
   keepSolved(s, d, comp);
+  followOptimum(d);
   const size_t su = static_cast<size_t>(u);
   for (int k = sl.stepStart[su]; k < sl.stepStart[su + 1]; k++) {
     const int t = sl.stepTo[static_cast<size_t>(k)];

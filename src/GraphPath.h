@@ -457,6 +457,9 @@ struct RegionScratch {
 // `stack` while they explore the children.
 struct ChildCaps {
   std::vector<long long> at, stack;
+  // The successor the path's end takes in the exact assignment's optimum
+  // at the node last opened (-1: none, or not tried there).
+  int follow = -1;
 };
 
 // Scratch of maxArborescence, kept between calls so that its vectors keep
@@ -587,6 +590,7 @@ struct ValueSearch {
     double work;        // PathThrottles::work when the frame was opened
     int u, k;           // the path's end, and its next exit edge to try
     int band;           // the band of its region (see arbBand)
+    int follow;         // ChildCaps::follow of its node
     bool terminal;
     double measure;  // a cut of the arborescence bound measured, its budget (see CostGate)
   };
