@@ -155,6 +155,13 @@ void keepSolved(AssignScratch &s, const PathData &d, int comp) {
   w.v.assign(s.v.begin(), s.v.begin() + static_cast<long>(n));
 }
 
+// The path's end's successor in the optimum, for the value search's order.
+void followOptimum(PathData &d) {
+  const AssignScratch &s = d.assign;
+  const int j = s.rowCol[0];
+  d.caps.follow = j >= 0 && j + 1 < s.n ? s.rowV[static_cast<size_t>(j) + 1] : -1;
+}
+
 // The bound for u's step to column j: any assignment in which u takes it is
 // worth at most what the duals cover less u's dual and the column's, and the
 // step's own gain is not the child's to add.
@@ -312,6 +319,11 @@ long long solveAssignment(AssignScratch &s, long long limit) {
   }
 }
 
+bool augmentRow(AssignScratch &s, int row) {
+  assert(s.rowCol[static_cast<size_t>(row)] < 0);
+  return augment(s, row);
+}
+
 bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
                          long long &best, long long *caps) {
   if (!inRange(limit, r.exitBest) || r.reach == 0)
@@ -365,14 +377,17 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
   const long long bound = solveAssignment(s, limit);
   d.throttles.work += static_cast<double>(s.col.size() + static_cast<size_t>(n));
   best = std::min(best, bound);
+  if (best > limit)
+    best = std::min(best, subtourBound(d, bound, limit, true));
   if (best <= limit) {
     gate.cut();
     return true;
   }
   keepSolved(s, d, comp);
+  followOptimum(d);
   for (uint64_t bits = r.steps; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
-    caps[b] = std::min(caps[b], childCap(s, bound, row[b] - 1));
+    caps[b] = std::min({caps[b], childCap(s, bound, row[b] - 1), subtourCap(d, row[b] - 1)});
   }
   return false;
 }
@@ -417,21 +432,23 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
   warmStart(s, d, comp);
   const long long bound = solveAssignment(s, limit);
   d.throttles.work += static_cast<double>(s.col.size() + size);
-  if (bound <= limit) {
+  const long long looked = bound > limit ? subtourBound(d, bound, limit, false) : bound;
+  if (looked <= limit) {
     gate.cut();
-    return bound;
+    return looked;
   }
   keepSolved(s, d, comp);
+  followOptimum(d);
   const size_t su = static_cast<size_t>(u);
   for (int k = sl.stepStart[su]; k < sl.stepStart[su + 1]; k++) {
     const int t = sl.stepTo[static_cast<size_t>(k)];
     const int it = rowOf(s, t);
     if (it >= 1) {
       long long &cap = d.caps.at[static_cast<size_t>(t)];
-      cap = std::min(cap, childCap(s, bound, it - 1));
+      cap = std::min({cap, childCap(s, bound, it - 1), subtourCap(d, it - 1)});
     }
   }
-  return bound;
+  return looked;
 }
 
 }  // namespace graphimpl

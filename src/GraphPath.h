@@ -199,6 +199,29 @@ struct PathTuning {
   // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
   // 1.55, 2.36 and 13.36 s).
   static constexpr long long kAboveSpan = 32;
+
+  // Subtour lookahead of the exact assignment bound (subtourBound): tried
+  // wherever the assignment misses the cut and its optimum has a cycle of
+  // at most kSubtourLongest edges (one augmenting path an edge), while one
+  // try in kSubtourGate.rate cuts, on the kSubtourCycles shortest cycles.
+  // Tried only where the assignment misses by at most 2, sparse (path_gen)
+  // 180 seed 3 took 7.4 s (238,366 nodes), by at most 8 2.8 s, wherever
+  // 0.45 s (19,155); sparse 250 seed 4 from vertex 35 against 740
+  // (bench/path_trace) 34.1 s, 12.8 s and 3.9 s. Two cycles: sparse 200
+  // seeds 1 and 5 1.7 and 3.6 s with one, 3.8 and 5.2 s with two, complete
+  // 80 seed 4 0.96 and 0.21 s, sparse 250 seed 2 5.4 and 8.0 s; four: 250
+  // seed 4 from vertex 35 5.5 s. The longest cycle (8 against 1000) and
+  // the gate's rate (8 against always) changed nothing there.
+  static constexpr size_t kSubtourLongest = 8;
+  static constexpr size_t kSubtourCycles = 1;
+  // In the mask search, only where the problem has at least kSubtourMaskRow
+  // entries a row: there a node is cheap, and on the sparse shapes the
+  // solves cost more than they save (bench/path_families seed 1: bigrid 56
+  // 6.79 s with the lookahead, 6.36 s without, ladder 55 0.29 s and 0.20 s,
+  // though with 16% and 13% of the tries cutting), while complete (path_gen)
+  // 48 seed 1 took 0.15 s with it and 1.47 s without.
+  static constexpr size_t kSubtourMaskRow = 8;
+  static constexpr GateRule kSubtourGate{64, 8, 16, false};
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -220,6 +243,9 @@ inline GateModes gateModes;
 // beatsFromAbove): kMeasured where the exact assignment bounds the root;
 // only tests force it.
 inline GateMode fromAboveMode = GateMode::kMeasured;
+// Whether the exact assignment bound looks past its cycles (see
+// subtourBound): kMeasured by its gate; tests force it on or off.
+inline GateMode subtourMode = GateMode::kMeasured;
 
 // The counters of one "try while it cuts" gate, since the graph last changed.
 class Throttle {
@@ -431,6 +457,9 @@ struct RegionScratch {
 // `stack` while they explore the children.
 struct ChildCaps {
   std::vector<long long> at, stack;
+  // The successor the path's end takes in the exact assignment's optimum
+  // at the node last opened (-1: none, or not tried there).
+  int follow = -1;
 };
 
 // Scratch of maxArborescence, kept between calls so that its vectors keep
@@ -509,10 +538,23 @@ struct AssignScratch {
   std::vector<Solved> byLength;
 };
 
+// Of the subtour lookahead (subtourBound): the cycle whose edges are left
+// out in turn, the assignment's optimum kept while they are, and by column
+// the child bound it found (`capped`: for the current node).
+struct SubtourScratch {
+  std::vector<int> cycle, seen;
+  std::vector<std::pair<int, int>> found;  // the cycles: (length, first row), shortest first
+  std::vector<long long> u, v, saved, cap, capAt;
+  std::vector<int> colRow, rowCol;
+  std::vector<unsigned char> off;  // of the cycle's rows: leftOff, put back at the end
+  bool capped = false;
+};
+
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
   Throttle runs;
+  Throttle subtour;
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
   std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)
@@ -548,6 +590,7 @@ struct ValueSearch {
     double work;        // PathThrottles::work when the frame was opened
     int u, k;           // the path's end, and its next exit edge to try
     int band;           // the band of its region (see arbBand)
+    int follow;         // ChildCaps::follow of its node
     bool terminal;
     double measure;  // a cut of the arborescence bound measured, its budget (see CostGate)
   };
@@ -589,6 +632,7 @@ struct PathData {
   PathThrottles throttles;
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
+  SubtourScratch subtour;
 };
 
 // The edges changed: everything the search built is out of date.
@@ -750,6 +794,33 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
 // none) those that fit. Leaves the solution in u, v, colRow and rowCol.
 // REQUIRES: n >= 1; start, col, cost and leftOff filled; v and colRow of n.
 long long solveAssignment(AssignScratch &s, long long limit);
+
+// Matches the free `row` of a solution whose duals are feasible and whose
+// matched entries are tight, by one shortest augmenting path, which keeps
+// both; false when no free column can be reached. REQUIRES: u, v, colRow,
+// rowCol and the solve's scratch sized by a solveAssignment of this problem.
+bool augmentRow(AssignScratch &s, int row);
+
+// ---------------------------------------------------------------------------
+// Subtour lookahead (GraphBoundSubtour.cpp), after the exact assignment.
+
+// An extension of the path is an assignment with no cycle but the one
+// through the path's end (its rows: the vertices left off, each a cycle of
+// one, and the path itself, closed through the end column). When the
+// optimum AssignScratch holds, worth `bound` (above `limit`), has another
+// cycle, every extension leaves out one of its edges: split by the first
+// edge of the shortest such cycle each leaves out, the most the parts are
+// worth bounds it too, and is returned (`bound` when not tried: no cycle,
+// too long a one, the gate, or in the mask search (`mask`) too few
+// entries a row). AssignScratch is left as it was. Unless
+// the result is at most `limit`, subtourCap then gives each column's child
+// bound. REQUIRES: the optimum was solved in full (bound above limit).
+long long subtourBound(PathData &d, long long bound, long long limit, bool mask);
+
+// The child bound subtourBound found for column j at the current node
+// (what the extension can add after the step from the path's end to j),
+// or LLONG_MAX.
+long long subtourCap(const PathData &d, int j);
 
 // ---------------------------------------------------------------------------
 // Run bound (GraphBoundRuns.cpp), for both kinds of component.

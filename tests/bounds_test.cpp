@@ -493,3 +493,72 @@ TEST(RunBound, HoldsOnTwoWayRingsWithExtremeWeights) {
     expectSameAsLiteral(m);
   }
 }
+
+namespace {
+
+// Forces the subtour lookahead of the exact assignment (subtourBound) on
+// or off for the life of the guard, with the exact assignment always tried.
+struct SubtoursForced {
+  explicit SubtoursForced(GateMode mode) {
+    graphimpl::subtourMode = mode;
+    graphimpl::gateModes.assignment = GateMode::kAlwaysOn;
+  }
+  ~SubtoursForced() {
+    graphimpl::subtourMode = GateMode::kMeasured;
+    graphimpl::gateModes = GateModes{};
+  }
+  SubtoursForced(const SubtoursForced &) = delete;
+  SubtoursForced &operator=(const SubtoursForced &) = delete;
+};
+
+}  // namespace
+
+// The lookahead past the assignment's cycles tried at every node where the
+// optimum has one: the bound and the children's bounds at least the best
+// extension, on random graphs and complete ones of up to 8 vertices (whose
+// optima close many short cycles), and on two-way rings beyond the bit
+// masks (their reciprocal edges are cycles of two).
+TEST(ExtensionBound, AtLeastBestExtensionWithSubtoursLookedPast) {
+  std::mt19937 rng(1618);
+  for (int round = 0; round < 120; round++) {
+    ref::Model m;
+    if (round % 3 == 0) {
+      m = ref::familyModel(rng, ref::Family::kComplete, 5 + round % 4);
+    } else {
+      ref::RandomShape shape;
+      shape.maxV = 9;
+      shape.negativeBias = (round % 4) * 0.25;
+      shape.maxRecordsPerVertex = 2 + round % 4;
+      m = ref::randomModel(rng, shape);
+    }
+    if (m.V() == 0)
+      continue;
+    const SubtoursForced forced(GateMode::kAlwaysOn);
+    expectBoundsHold(m, rng, 6);
+  }
+  for (int round = 0; round < 4; round++) {
+    const SubtoursForced forced(GateMode::kAlwaysOn);
+    expectBoundsHold(twoWayRing(rng, 65 + round, 2 + round), rng, 10, 10 + 10 * round);
+  }
+}
+
+// The whole search with the lookahead at every node and at none (the
+// exact assignment always tried): every start, against the literal
+// search, on small random and family graphs, complete ones (ties
+// everywhere) and two-way rings beyond the bit masks.
+TEST(LongestPath, MatchesReferenceWithSubtoursLookedPast) {
+  for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kAlwaysOff}) {
+    std::mt19937 rng(mode == GateMode::kAlwaysOn ? 2236 : 2237);
+    for (int round = 0; round < 60; round++) {
+      const SubtoursForced forced(mode);
+      ref::Model m;
+      if (round % 10 == 9)
+        m = twoWayRing(rng, 65 + round % 4, 1 + round % 3);
+      else if (round % 3 == 0)
+        m = ref::familyModel(rng, ref::Family::kComplete, 5 + round % 3);
+      else
+        m = smallModel(rng, round);
+      expectSameAsLiteral(m);
+    }
+  }
+}

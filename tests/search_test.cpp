@@ -928,6 +928,38 @@ TEST(LongestPath, SearchFromAboveMatchesPlainSearchOnSparseGraphs) {
   }
 }
 
+// Beyond the reach of the reference: sparse graphs of 66 to 80 vertices,
+// in the report's order, with the assignment's lookahead past its cycles
+// (subtourBound) where the program takes it, at every node, and at none
+// (the plain bound): the same values and paths.
+TEST(LongestPath, SubtourLookaheadMatchesPlainBoundOnSparseGraphs) {
+  std::mt19937 rng(1414);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const graphimpl::GateMode modes[] = {graphimpl::GateMode::kAlwaysOff,
+                                       graphimpl::GateMode::kMeasured,
+                                       graphimpl::GateMode::kAlwaysOn};
+  for (int round = 0; round < 3; round++) {
+    const std::string text = sparseModel(rng, pick(66, 80), 10).text();
+    std::vector<Found> runs[3];
+    for (size_t k = 0; k < 3; k++) {
+      graphimpl::subtourMode = modes[k];
+      Loaded g(text);
+      ASSERT_NE(g.G, nullptr);
+      long long running = 0;
+      for (int v = 0; v < GRAPHnumV(g.G); v++) {
+        runs[k].push_back(search(g.G, v, running));
+        running = std::max(running, runs[k].back().val);
+      }
+      graphimpl::subtourMode = graphimpl::GateMode::kMeasured;
+    }
+    for (size_t k = 1; k < 3; k++)
+      for (size_t v = 0; v < runs[0].size(); v++) {
+        ASSERT_EQ(runs[k][v].val, runs[0][v].val) << text << "from " << v << " mode " << k;
+        ASSERT_EQ(runs[k][v].vertices, runs[0][v].vertices) << text << "from " << v;
+      }
+  }
+}
+
 // Weights near the ends of the 32-bit range that cancel along each step
 // (a vertex worth about +-2^31, each edge into it about minus that), so
 // that the steps gain little and the search from above is taken where the
