@@ -509,6 +509,32 @@ struct AssignScratch {
   std::vector<Solved> byLength;
 };
 
+// Of the exact assignment bound in the mask search, where rows and columns
+// are the bits of the region: row b is the vertex of bit b, column b (b in
+// R) stands for that vertex, and column `end` (u's bit, never a column of a
+// vertex) for the end of the path. Row b's entries are col and cost from
+// start[b], count[b] of them. Then the duals and the matching, by bit, and
+// per length of the path (modulo PathTuning::kAssignKept) the last solution
+// found, from which a child's solve starts: the bits of a component are the
+// same at every node, so it is read back by bit.
+struct MaskAssign {
+  static constexpr size_t kEntries = static_cast<size_t>(kMaskMax) * (kMaskMax + 2);
+  uint64_t set = 0;  // the rows, and the columns
+  std::vector<unsigned char> col;
+  std::vector<long long> cost;  // the worth negated
+  std::array<int, kMaskMax> start{}, count{};
+  std::array<long long, kMaskMax> u{}, v{}, dist{};
+  std::array<int, kMaskMax> colRow{}, rowCol{}, pred{};  // -1: none
+  struct Solved {
+    std::array<long long, kMaskMax> v{};
+    uint64_t set = 0;
+    size_t length = 0;  // of the path it was found for
+    int comp = -1, end = 0;
+    std::array<signed char, kMaskMax> rowCol{};
+  };
+  std::vector<Solved> byLength;
+};
+
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
@@ -586,6 +612,7 @@ struct PathData {
   ChildCaps caps;
   ArbBoundScratch arbBound;
   AssignScratch assign;
+  MaskAssign maskAssign;
   PathThrottles throttles;
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
@@ -662,6 +689,7 @@ struct MaskRegion {
   uint64_t self;               // u's bit
   int uBit;                    // u's bit index
   uint64_t moving;             // region vertices with a step onwards
+  uint64_t endable;            // region vertices with no step out of the component
   uint64_t steps;              // u's successors in R
   uint64_t layers[kMaskMax];   // R by distance from u
   int depth;                   // layers in use
@@ -738,6 +766,7 @@ long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exi
 bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
                          long long &best, long long *caps);
 
+// (GraphBoundAssignMask.cpp.)
 // The same for a larger component: u and R are RegionScratch::region,
 // marked by the current stamp, with the steps out in exitMax. Lowers
 // ChildCaps::at of u's steps into R; returns LLONG_MAX when not tried.
@@ -750,6 +779,15 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
 // none) those that fit. Leaves the solution in u, v, colRow and rowCol.
 // REQUIRES: n >= 1; start, col, cost and leftOff filled; v and colRow of n.
 long long solveAssignment(AssignScratch &s, long long limit);
+
+// The most an assignment of MaskAssign's rows to its columns (both the bits
+// of `set`) is worth, or kLowest when there is none; against `limit` as
+// solveAssignment. Starts from the column duals in v and keeps of the rows
+// proposed in colRow (-1: none) those that fit. Leaves the solution in u,
+// v, colRow and rowCol (GraphBoundAssignMask.cpp).
+// REQUIRES: set not 0; start, count, col and cost filled over set; v and
+// colRow filled over set, colRow with rows of set.
+long long solveMaskAssignment(MaskAssign &a, long long limit);
 
 // ---------------------------------------------------------------------------
 // Run bound (GraphBoundRuns.cpp), for both kinds of component.
