@@ -237,21 +237,102 @@ void warmStart(MaskAssign &a, const PathData &d, int comp, int end) {
   }
 }
 
-// Keeps the solution at the current length, for the children.
-void keepSolved(MaskAssign &a, const PathData &d, int comp, int end) {
+// The record the solution at the current length goes to, for the children.
+MaskAssign::Solved &recordHere(MaskAssign &a, const PathData &d) {
   const size_t len = d.marks.length;
   if (a.byLength.size() < std::min(len, T::kAssignKept))
     a.byLength.resize(std::min(len, T::kAssignKept));
-  MaskAssign::Solved &w = a.byLength[(len - 1) % T::kAssignKept];
+  return a.byLength[(len - 1) % T::kAssignKept];
+}
+
+// Keeps the solution at the current length, for the children.
+void keepSolved(MaskAssign &a, const PathData &d, int comp, int end, uint64_t endIn) {
+  MaskAssign::Solved &w = recordHere(a, d);
   w.comp = comp;
-  w.length = len;
+  w.length = d.marks.length;
   w.set = a.set;
+  w.endIn = endIn;
   w.end = end;
+  w.u = a.u;
   w.v = a.v;
   for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
     const size_t i = static_cast<size_t>(std::countr_zero(bits));
     w.rowCol[i] = static_cast<signed char>(a.rowCol[i]);
   }
+}
+
+// The node's problem from the solution kept at the parent's length, with
+// no problem written and nothing solved, when that solution still fits.
+// Every entry of the node's problem is one of the kept problem's, worth no
+// more there, when the node's rows lie in the kept ones, the kept end is
+// not among them, and the path may end only where it could then (so that
+// no row may now end or leave the component, or be left off, that could
+// not then); the worth of a step out only falls, as the bounds on what
+// follows it do. The kept duals then still cover every entry. If besides
+// each row's kept column (the end read as the node's) is an entry of the
+// node's problem, worth what it was, those columns are an assignment whose
+// worth the duals' sum meets: the optimum, found in one pass over the rows.
+// On ladder (bench/path_families) 44, 12 k of the 20 k tries at children of
+// the value search that did not cut had the bound their parent left them.
+// Returns false when it does not fit; otherwise sets `bound` and keeps the
+// solution for the children.
+bool inherit(MaskAssign &a, const PathData &d, const MaskRegion &r, uint64_t endIn, int comp,
+             long long &bound) {
+  const size_t len = d.marks.length;
+  if (len < 2 || a.byLength.size() < std::min(len, T::kAssignKept))
+    return false;
+  const MaskAssign::Solved &w = a.byLength[(len - 2) % T::kAssignKept];
+  const uint64_t set = r.region;
+  if (w.comp != comp || w.length != len - 1 || (set & ~w.set) != 0 || (set >> w.end & 1) != 0 ||
+      (endIn & ~w.endIn) != 0)
+    return false;
+  const uint64_t canEnd = r.endable & r.reach & endIn;
+  uint64_t keptOff = 0;  // rows that keep their own column
+  long long sum = 0;
+  for (uint64_t bits = set; bits != 0; bits &= bits - 1) {
+    const int x = std::countr_zero(bits);
+    const int c = w.rowCol[static_cast<size_t>(x)];
+    if (c < 0)
+      return false;
+    const long long cost = w.u[static_cast<size_t>(x)] + w.v[static_cast<size_t>(c)];
+    if (c == w.end) {
+      const long long now = r.exitAt[x] != kNoExit   ? -r.exitAt[x]
+                            : (canEnd >> x & 1) != 0 ? 0
+                                                     : kNone;
+      if (now != cost)
+        return false;
+    } else if (c == x) {
+      keptOff |= uint64_t{1} << x;
+    } else if ((r.reach >> c & 1) == 0) {
+      return false;  // a column no longer in the problem
+    }
+    sum += cost;
+  }
+  // Left off: in R (not u), and not a vertex a maximal path must visit.
+  if ((keptOff & ~r.reach) != 0)
+    return false;
+  const uint64_t *pred = d.lists.predMask.data() + r.base;
+  if (r.exitBest == kNoExit)
+    for (uint64_t bits = keptOff; bits != 0; bits &= bits - 1) {
+      const int j = std::countr_zero(bits);
+      if ((canEnd & ~(uint64_t{1} << j) & ~pred[j]) == 0)
+        return false;
+    }
+  bound = -sum;
+  MaskAssign::Solved &k = a.byLength[(len - 1) % T::kAssignKept];
+  k.comp = comp;
+  k.length = len;
+  k.set = set;
+  k.endIn = endIn;
+  k.end = r.uBit;
+  k.u = w.u;
+  k.v = w.v;
+  k.v[static_cast<size_t>(r.uBit)] = w.v[static_cast<size_t>(w.end)];
+  for (uint64_t bits = set; bits != 0; bits &= bits - 1) {
+    const size_t x = static_cast<size_t>(std::countr_zero(bits));
+    k.rowCol[x] = w.rowCol[x] == w.end ? static_cast<signed char>(r.uBit) : w.rowCol[x];
+  }
+  return true;
 }
 
 }  // namespace
@@ -278,29 +359,51 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
   if (limit == kNoLimit || std::abs(limit) >= T::kArbRange || r.exitBest >= T::kArbRange ||
       r.reach == 0)
     return false;
-  Throttle &gate = d.throttles.assignment[static_cast<size_t>(d.throttles.band)];
-  if (!gate.admit(T::kAssignGate, gateModes.assignment))
+  if (gateModes.assignment == GateMode::kAlwaysOff)
     return false;
   MaskAssign &a = d.maskAssign;
-  const size_t written = writeProblem(d, r, endIn, a);
   const int comp =
       d.prep.comp[static_cast<size_t>(d.prep.members[r.base + static_cast<size_t>(r.uBit)])];
-  warmStart(a, d, comp, r.uBit);
-  const long long bound = solveMaskAssignment(a, limit);
-  d.throttles.work += static_cast<double>(written + static_cast<size_t>(std::popcount(r.region)));
-  best = std::min(best, bound);
-  if (best <= limit) {
-    gate.cut();
-    return true;
+  const int n = std::popcount(r.region);
+  long long bound = 0;
+  // The solution kept at the parent's length, when it fits, costs a pass
+  // over the rows: no gate.
+  const bool inherited = inherit(a, d, r, endIn, comp, bound);
+  if (inherited) {
+    d.throttles.work += static_cast<double>(n);
+#ifndef NDEBUG
+    // The same optimum solved from the start.
+    writeProblem(d, r, endIn, a);
+    for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
+      a.v[static_cast<size_t>(std::countr_zero(bits))] = 0;
+      a.colRow[static_cast<size_t>(std::countr_zero(bits))] = -1;
+    }
+    assert(solveMaskAssignment(a, kNoLimit) == bound);
+#endif
+  } else {
+    Throttle &gate = d.throttles.assignment[static_cast<size_t>(d.throttles.band)];
+    if (!gate.admit(T::kAssignGate, gateModes.assignment))
+      return false;
+    const size_t written = writeProblem(d, r, endIn, a);
+    warmStart(a, d, comp, r.uBit);
+    bound = solveMaskAssignment(a, limit);
+    d.throttles.work += static_cast<double>(written + static_cast<size_t>(n));
+    if (bound <= limit)
+      gate.cut();
+    else
+      keepSolved(a, d, comp, r.uBit, endIn);
   }
-  keepSolved(a, d, comp, r.uBit);
+  best = std::min(best, bound);
+  if (best <= limit)
+    return true;
   // Any assignment in which u takes column b is worth at most what the
   // duals cover less u's dual and the column's, and the step's own gain is
-  // not the child's to add.
+  // not the child's to add. The kept record holds them.
+  const MaskAssign::Solved &k = a.byLength[(d.marks.length - 1) % T::kAssignKept];
   for (uint64_t bits = r.steps; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
     caps[b] =
-        std::min(caps[b], bound + a.u[static_cast<size_t>(r.uBit)] + a.v[static_cast<size_t>(b)]);
+        std::min(caps[b], bound + k.u[static_cast<size_t>(r.uBit)] + k.v[static_cast<size_t>(b)]);
   }
   return false;
 }

@@ -526,9 +526,9 @@ struct MaskAssign {
   std::array<long long, kMaskMax> u{}, v{}, dist{};
   std::array<int, kMaskMax> colRow{}, rowCol{}, pred{};  // -1: none
   struct Solved {
-    std::array<long long, kMaskMax> v{};
-    uint64_t set = 0;
-    size_t length = 0;  // of the path it was found for
+    std::array<long long, kMaskMax> u{}, v{};
+    uint64_t set = 0, endIn = 0;  // the rows, and where the path had to end
+    size_t length = 0;            // of the path it was found for
     int comp = -1, end = 0;
     std::array<signed char, kMaskMax> rowCol{};
   };
