@@ -257,7 +257,7 @@ void keepSolved(MaskAssign &a, const PathData &d, int comp, int end, uint64_t en
   w.v = a.v;
   for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
     const size_t i = static_cast<size_t>(std::countr_zero(bits));
-    w.rowCol[i] = static_cast<signed char>(a.rowCol[i]);
+    w.rowCol[i] = a.rowCol[i];
   }
 }
 
@@ -330,7 +330,7 @@ bool inherit(MaskAssign &a, const PathData &d, const MaskRegion &r, uint64_t end
   k.v[static_cast<size_t>(r.uBit)] = w.v[static_cast<size_t>(w.end)];
   for (uint64_t bits = set; bits != 0; bits &= bits - 1) {
     const size_t x = static_cast<size_t>(std::countr_zero(bits));
-    k.rowCol[x] = w.rowCol[x] == w.end ? static_cast<signed char>(r.uBit) : w.rowCol[x];
+    k.rowCol[x] = w.rowCol[x] == w.end ? r.uBit : w.rowCol[x];
   }
   return true;
 }

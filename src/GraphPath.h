@@ -530,7 +530,7 @@ struct MaskAssign {
     uint64_t set = 0, endIn = 0;  // the rows, and where the path had to end
     size_t length = 0;            // of the path it was found for
     int comp = -1, end = 0;
-    std::array<signed char, kMaskMax> rowCol{};
+    std::array<int, kMaskMax> rowCol{};
   };
   std::vector<Solved> byLength;
 };

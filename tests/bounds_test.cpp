@@ -261,7 +261,7 @@ ref::Model ladderModel(std::mt19937 &rng, int rungs) {
   m.records.push_back({m.names[static_cast<size_t>(pick(0, n - 1))],
                        m.names[static_cast<size_t>(n)], pick(-9, 9) | 1});
   m.records.push_back(
-      {m.names[static_cast<size_t>(n)], m.names[static_cast<size_t>(n + 1)], pick(1, 9)});
+      {m.names[static_cast<size_t>(n)], m.names[static_cast<size_t>(n) + 1], pick(1, 9)});
   m.rebuild();
   return m;
 }
