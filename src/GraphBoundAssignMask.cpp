@@ -1,7 +1,8 @@
 // Exact assignment bound of the mask search: the problem of
 // GraphBoundAssign.cpp over the bits of the region, rows and columns by bit,
-// so that a child's solve reads its parent's solution back by bit and the
-// problem is written into fixed scratch with no index maps. On ladder
+// each row's entries read from the step lists as the solve needs them, so
+// that a node's solve starts from, or keeps, its parent's solution read back
+// by bit, with no problem written and no index maps. On ladder
 // (bench/path_families) 44 the general solver with its maps from vertex to
 // row took half the run (solveAssignment 22 %, building the problem 15 %,
 // the rows that may be left off 5 %, the warm start 5 %), for 32 k tries of
@@ -21,24 +22,66 @@ namespace {
 using T = PathTuning;
 constexpr long long kNone = kAssignNone;  // no entry, no distance yet
 
-// Calls f(column, cost) for each entry of row b.
-template <class F>
-void forRow(const MaskAssign &a, int b, F f) {
-  const size_t lo = static_cast<size_t>(a.start[static_cast<size_t>(b)]);
-  const size_t hi = lo + static_cast<size_t>(a.count[static_cast<size_t>(b)]);
-  for (size_t e = lo; e < hi; e++)
-    f(static_cast<int>(a.col[e]), a.cost[e]);
-}
+// The entries of MaskAssign's own arrays (solveMaskAssignment).
+struct WrittenRows {
+  const MaskAssign &a;
+  // Calls f(column, cost) for each entry of row b.
+  template <class F>
+  void forRow(int b, F f) const {
+    const size_t lo = static_cast<size_t>(a.start[static_cast<size_t>(b)]);
+    const size_t hi = lo + static_cast<size_t>(a.count[static_cast<size_t>(b)]);
+    for (size_t e = lo; e < hi; e++)
+      f(static_cast<int>(a.col[e]), a.cost[e]);
+  }
+};
+
+// The entries of the problem of a mask region, read from the step lists:
+// as assignmentBoundRegion's, a row per vertex of the region, taking a
+// vertex of R it steps to (a step to itself never: the path takes none), its
+// own column when it may be left off (`leftOff`), or the end: a step out of
+// the component (exitAt), or a stop where the path may stop (`canEnd`). A
+// step listed twice gives two entries, the first the better.
+struct RegionRows {
+  const StepLists &sl;
+  const int *mem;
+  const long long *exitAt;
+  uint64_t reach, leftOff, canEnd;
+  int end;
+  size_t *looked;  // counts the steps looked at
+  // The cost of row b's end, kNone if it has none.
+  long long endCost(int b) const {
+    if (exitAt[b] != kNoExit)
+      return -exitAt[b];
+    return (canEnd >> b & 1) != 0 ? 0 : kNone;
+  }
+  template <class F>
+  void forRow(int b, F f) const {
+    const size_t x = static_cast<size_t>(mem[b]);
+    *looked += static_cast<size_t>(sl.stepStart[x + 1] - sl.stepStart[x]);
+    for (int k = sl.stepStart[x]; k < sl.stepStart[x + 1]; k++) {
+      const int tb = sl.stepBit[static_cast<size_t>(k)];
+      if ((reach >> tb & 1) != 0 && tb != b)
+        f(tb, -sl.stepGain[static_cast<size_t>(k)]);
+    }
+    if ((leftOff >> b & 1) != 0)
+      f(b, 0LL);
+    const long long e = endCost(b);
+    if (e != kNone)
+      f(end, e);
+  }
+};
 
 // Sets each row's dual to its least cost less v, which makes any column
 // duals feasible, and returns the sum of the duals; kNone when some row has
 // no entry.
-long long reduceRows(MaskAssign &a) {
+template <class Rows>
+long long reduceRows(MaskAssign &a, const Rows &rows) {
   long long sum = 0;
   for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
     long long low = kNone;
-    forRow(a, b, [&](int j, long long c) { low = std::min(low, c - a.v[static_cast<size_t>(j)]); });
+    rows.forRow(b,
+                [&](int j, long long c) { low = std::min(low, c - a.v[static_cast<size_t>(j)]); });
     if (low == kNone)
       return kNone;
     a.u[static_cast<size_t>(b)] = low;
@@ -49,7 +92,8 @@ long long reduceRows(MaskAssign &a) {
 
 // Of the rows proposed in colRow, keeps each whose entry is tight under the
 // duals, one column a row; returns the rows left unmatched.
-uint64_t keepTight(MaskAssign &a) {
+template <class Rows>
+uint64_t keepTight(MaskAssign &a, const Rows &rows) {
   for (uint64_t bits = a.set; bits != 0; bits &= bits - 1)
     a.rowCol[static_cast<size_t>(std::countr_zero(bits))] = -1;
   uint64_t open = a.set;
@@ -62,8 +106,8 @@ uint64_t keepTight(MaskAssign &a) {
     const size_t si = static_cast<size_t>(i);
     bool tight = false;
     if (a.rowCol[si] < 0)
-      forRow(a, i,
-             [&](int c, long long w) { tight = tight || (c == j && w - a.u[si] - a.v[sj] == 0); });
+      rows.forRow(
+          i, [&](int c, long long w) { tight = tight || (c == j && w - a.u[si] - a.v[sj] == 0); });
     if (tight) {
       a.rowCol[si] = j;
       open &= ~(uint64_t{1} << i);
@@ -81,11 +125,12 @@ uint64_t keepTight(MaskAssign &a) {
 // that they stay feasible and the path's entries tight. Returns the path's
 // length, by which the duals' sum rises; kNone when no free column can be
 // reached from the row.
-long long augment(MaskAssign &a, int row) {
+template <class Rows>
+long long augment(MaskAssign &a, const Rows &rows, int row) {
   uint64_t reached = 0, done = 0;
   auto relax = [&](int i, long long base) {
     const long long ui = a.u[static_cast<size_t>(i)];
-    forRow(a, i, [&](int j, long long c) {
+    rows.forRow(i, [&](int j, long long c) {
       const size_t sj = static_cast<size_t>(j);
       const uint64_t bit = uint64_t{1} << j;
       const long long dj = base + c - ui - a.v[sj];
@@ -135,25 +180,27 @@ long long augment(MaskAssign &a, int row) {
   return reach;
 }
 
-// Writes the problem of the region `r` (path to end in `endIn`) into `a`:
-// as assignmentBoundRegion's, a row per vertex of the region, each taking a
-// vertex of R it steps to (a step to itself never: the path takes none),
-// its own column when it may be left off, or the end. Returns the entries
-// written that are steps or ends.
-size_t writeProblem(const PathData &d, const MaskRegion &r, uint64_t endIn, MaskAssign &a) {
-  const StepLists &sl = d.lists;
-  const int *mem = d.prep.members.data() + r.base;
-  const uint64_t *pred = sl.predMask.data() + r.base;
-  const uint64_t reach = r.reach;
-  // Some row ends the path by a step out of the component: exitAt is
-  // filled only where the path may leave (see extensionBoundMask).
-  const bool leaves = r.exitBest != kNoExit;
-  // Rows that may stop the path: in R, with no step out, where endIn lets it end.
-  const uint64_t canEnd = r.endable & reach & endIn;
-  // A vertex of R may be left off unless a maximal path must visit it: when
-  // no row leaves, the path stops at a row of canEnd, all of whose
-  // successors are then on the path; so a vertex that every other such row
-  // steps to is on it.
+// From feasible duals summing to `sum` and a matching on tight entries that
+// leaves the rows of `open` unmatched: matches them one by one, stopping as
+// soon as the duals show a bound at most `limit`. Returns the bound (the
+// optimum when every row is matched), kLowest when there is no assignment.
+template <class Rows>
+long long finish(MaskAssign &a, const Rows &rows, long long sum, uint64_t open, long long limit) {
+  for (;; open &= open - 1) {
+    if ((limit != kNoLimit && -sum <= limit) || open == 0)
+      return -sum;
+    const long long reach = augment(a, rows, std::countr_zero(open));
+    if (reach == kNone)
+      return kLowest;
+    sum += reach;
+  }
+}
+
+// A vertex of R may be left off unless a maximal path must visit it: when
+// no row ends the path by a step out of the component (`leaves` false), the
+// path stops at a row of canEnd, all of whose successors are then on the
+// path; so a vertex that every other such row steps to is on it.
+uint64_t leftOffOf(const uint64_t *pred, uint64_t reach, uint64_t canEnd, bool leaves) {
   uint64_t leftOff = reach;
   if (!leaves)
     for (uint64_t bits = reach; bits != 0; bits &= bits - 1) {
@@ -161,249 +208,214 @@ size_t writeProblem(const PathData &d, const MaskRegion &r, uint64_t endIn, Mask
       if ((canEnd & ~(uint64_t{1} << j) & ~pred[j]) == 0)
         leftOff &= ~(uint64_t{1} << j);
     }
-  if (a.col.size() < MaskAssign::kEntries) {
-    a.col.resize(MaskAssign::kEntries);
-    a.cost.resize(MaskAssign::kEntries);
-  }
-  unsigned char *col = a.col.data();
-  long long *cost = a.cost.data();
-  a.set = r.region;
-  size_t e = 0, written = 0;
-  for (uint64_t bits = r.region; bits != 0; bits &= bits - 1) {
-    const int b = std::countr_zero(bits);
-    const size_t x = static_cast<size_t>(mem[b]);
-    const size_t lo = e;
-    // The steps come by promise: the first to each vertex is the best.
-    uint64_t seen = uint64_t{1} << b;
-    for (int k = sl.stepStart[x]; k < sl.stepStart[x + 1]; k++) {
-      const int tb = sl.stepBit[static_cast<size_t>(k)];
-      const uint64_t bit = uint64_t{1} << tb;
-      if ((reach & bit & ~seen) != 0) {
-        seen |= bit;
-        col[e] = static_cast<unsigned char>(tb);
-        cost[e++] = -sl.stepGain[static_cast<size_t>(k)];
-      }
-    }
-    if ((leftOff >> b & 1) != 0) {
-      col[e] = static_cast<unsigned char>(b);
-      cost[e++] = 0;
-    }
-    if (r.exitAt[b] != kNoExit) {
-      col[e] = static_cast<unsigned char>(r.uBit);
-      cost[e++] = -r.exitAt[b];
-    } else if ((canEnd >> b & 1) != 0) {
-      col[e] = static_cast<unsigned char>(r.uBit);
-      cost[e++] = 0;
-    }
-    a.start[static_cast<size_t>(b)] = static_cast<int>(lo);
-    a.count[static_cast<size_t>(b)] = static_cast<int>(e - lo);
-    written += e - lo - ((leftOff >> b & 1) != 0 ? 1 : 0);
-  }
-  return written;
+  return leftOff;
 }
 
-// The child's solve starts from the last solution at the parent's length,
-// when it was found there and in the same component: its column duals, and
-// each row's column, which the solve keeps where it still fits. The
-// parent's end column is u's bit there, the child's its own u's.
-void warmStart(MaskAssign &a, const PathData &d, int comp, int end) {
+// The solution kept at the parent's length, when it was found there and in
+// the same component; nullptr otherwise.
+const MaskAssign::Solved *parentRecord(const MaskAssign &a, const PathData &d, int comp) {
+  const size_t len = d.marks.length;
+  if (len < 2 || a.byLength.size() < std::min(len - 1, T::kAssignKept))
+    return nullptr;
+  const MaskAssign::Solved &w = a.byLength[(len - 2) % T::kAssignKept];
+  return w.comp == comp && w.length == len - 1 ? &w : nullptr;
+}
+
+// The kept solution `w`'s duals, over the node's rows and columns (w's end
+// column read as the node's), with each row's kept column where it is still
+// an entry worth what it was; returns the duals' sum and sets `open` to the
+// rows left unmatched.
+// The duals still cover every entry when the node's rows lie in w's, w's
+// end is not among them, and the path may end only where it could then (so
+// that no row may now end or leave the component, or be left off, where it
+// could not then): every entry is then one of w's, and worth no more than
+// there (the worth of a step out only falls, as the bounds on what follows
+// it do). With no row unmatched, the columns kept are an assignment whose
+// worth the duals' sum meets: the optimum, in one pass over the rows. On
+// ladder (bench/path_families) 44, 12 k of the 20 k tries at children of the
+// value search that did not cut had the bound their parent left them.
+// REQUIRES: that condition (see keptDualsFit).
+long long keptDuals(MaskAssign &a, const MaskAssign::Solved &w, const RegionRows &rows,
+                    uint64_t &open) {
+  const int end = rows.end;
+  long long sum = 0;
+  for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
+    const size_t x = static_cast<size_t>(std::countr_zero(bits));
+    a.u[x] = w.u[x];
+    a.v[x] = w.v[x];
+    a.colRow[x] = -1;
+    sum += a.u[x] + a.v[x];
+  }
+  sum += w.v[static_cast<size_t>(w.end)] - a.v[static_cast<size_t>(end)];
+  a.v[static_cast<size_t>(end)] = w.v[static_cast<size_t>(w.end)];
+  open = 0;
+  for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
+    const int x = std::countr_zero(bits);
+    const size_t sx = static_cast<size_t>(x);
+    const int c = w.rowCol[sx];
+    int j = -1;
+    if (c == w.end)
+      j = rows.endCost(x) == w.u[sx] + w.v[static_cast<size_t>(c)] ? end : -1;
+    else if (c == x)
+      j = (rows.leftOff >> x & 1) != 0 ? x : -1;
+    else if (c >= 0 && (rows.reach >> c & 1) != 0)
+      j = c;  // a step: worth what it was
+    a.rowCol[sx] = j;
+    if (j >= 0)
+      a.colRow[static_cast<size_t>(j)] = x;
+    else
+      open |= uint64_t{1} << x;
+  }
+  return sum;
+}
+
+// Whether the kept solution's duals cover every entry of the node's problem
+// (see keptDuals).
+bool keptDualsFit(const MaskAssign::Solved &w, uint64_t set, uint64_t endIn) {
+  return (set & ~w.set) == 0 && (set >> w.end & 1) == 0 && (endIn & ~w.endIn) == 0;
+}
+
+// Otherwise the solve starts from the kept solution's column duals and each
+// row's column, which it keeps where they still fit.
+void warmStart(MaskAssign &a, const MaskAssign::Solved *w, int end) {
   for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
     const size_t j = static_cast<size_t>(std::countr_zero(bits));
     a.v[j] = 0;
     a.colRow[j] = -1;
   }
-  const size_t len = d.marks.length;
-  if (len < 2 || a.byLength.size() < std::min(len - 1, T::kAssignKept))
-    return;
-  const MaskAssign::Solved &w = a.byLength[(len - 2) % T::kAssignKept];
-  if (w.comp != comp || w.length != len - 1)
+  if (w == nullptr)
     return;
   const uint64_t cols = a.set & ~(uint64_t{1} << end);  // the vertex columns
   auto colIn = [&](int c) {  // column c of w in the current problem, -1 if none
-    if (c == w.end)
+    if (c == w->end)
       return end;
     return c >= 0 && (cols >> c & 1) != 0 ? c : -1;
   };
-  for (uint64_t bits = cols & w.set; bits != 0; bits &= bits - 1) {
+  for (uint64_t bits = cols & w->set; bits != 0; bits &= bits - 1) {
     const size_t j = static_cast<size_t>(std::countr_zero(bits));
-    a.v[j] = w.v[j];
+    a.v[j] = w->v[j];
   }
-  a.v[static_cast<size_t>(end)] = w.v[static_cast<size_t>(w.end)];
-  for (uint64_t bits = a.set & w.set; bits != 0; bits &= bits - 1) {
+  a.v[static_cast<size_t>(end)] = w->v[static_cast<size_t>(w->end)];
+  for (uint64_t bits = a.set & w->set; bits != 0; bits &= bits - 1) {
     const int i = std::countr_zero(bits);
-    const int j = colIn(w.rowCol[static_cast<size_t>(i)]);
+    const int j = colIn(w->rowCol[static_cast<size_t>(i)]);
     if (j >= 0 && a.colRow[static_cast<size_t>(j)] < 0)
       a.colRow[static_cast<size_t>(j)] = i;
   }
 }
 
-// The record the solution at the current length goes to, for the children.
-MaskAssign::Solved &recordHere(MaskAssign &a, const PathData &d) {
+// Keeps the solution at the current length, for the children.
+void keepSolved(MaskAssign &a, const PathData &d, int comp, int end, uint64_t endIn) {
   const size_t len = d.marks.length;
   if (a.byLength.size() < std::min(len, T::kAssignKept))
     a.byLength.resize(std::min(len, T::kAssignKept));
-  return a.byLength[(len - 1) % T::kAssignKept];
-}
-
-// Keeps the solution at the current length, for the children.
-void keepSolved(MaskAssign &a, const PathData &d, int comp, int end, uint64_t endIn) {
-  MaskAssign::Solved &w = recordHere(a, d);
+  MaskAssign::Solved &w = a.byLength[(len - 1) % T::kAssignKept];
   w.comp = comp;
-  w.length = d.marks.length;
+  w.length = len;
   w.set = a.set;
   w.endIn = endIn;
   w.end = end;
   w.u = a.u;
   w.v = a.v;
-  for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
-    const size_t i = static_cast<size_t>(std::countr_zero(bits));
-    w.rowCol[i] = a.rowCol[i];
-  }
+  w.rowCol = a.rowCol;
 }
 
-// The node's problem from the solution kept at the parent's length, with
-// no problem written and nothing solved, when that solution still fits.
-// Every entry of the node's problem is one of the kept problem's, worth no
-// more there, when the node's rows lie in the kept ones, the kept end is
-// not among them, and the path may end only where it could then (so that
-// no row may now end or leave the component, or be left off, that could
-// not then); the worth of a step out only falls, as the bounds on what
-// follows it do. The kept duals then still cover every entry. If besides
-// each row's kept column (the end read as the node's) is an entry of the
-// node's problem, worth what it was, those columns are an assignment whose
-// worth the duals' sum meets: the optimum, found in one pass over the rows.
-// On ladder (bench/path_families) 44, 12 k of the 20 k tries at children of
-// the value search that did not cut had the bound their parent left them.
-// Returns false when it does not fit; otherwise sets `bound` and keeps the
-// solution for the children.
-bool inherit(MaskAssign &a, const PathData &d, const MaskRegion &r, uint64_t endIn, int comp,
-             long long &bound) {
-  const size_t len = d.marks.length;
-  if (len < 2 || a.byLength.size() < std::min(len, T::kAssignKept))
-    return false;
-  const MaskAssign::Solved &w = a.byLength[(len - 2) % T::kAssignKept];
-  const uint64_t set = r.region;
-  if (w.comp != comp || w.length != len - 1 || (set & ~w.set) != 0 || (set >> w.end & 1) != 0 ||
-      (endIn & ~w.endIn) != 0)
-    return false;
-  const uint64_t canEnd = r.endable & r.reach & endIn;
-  uint64_t keptOff = 0;  // rows that keep their own column
-  long long sum = 0;
+#ifndef NDEBUG
+// The same optimum, the problem written out and solved from the start.
+long long solvedFromStart(const RegionRows &rows, uint64_t set) {
+  MaskAssign a;
+  a.set = set;
+  a.col.resize(MaskAssign::kEntries);
+  a.cost.resize(MaskAssign::kEntries);
+  int e = 0;
   for (uint64_t bits = set; bits != 0; bits &= bits - 1) {
-    const int x = std::countr_zero(bits);
-    const int c = w.rowCol[static_cast<size_t>(x)];
-    if (c < 0)
-      return false;
-    const long long cost = w.u[static_cast<size_t>(x)] + w.v[static_cast<size_t>(c)];
-    if (c == w.end) {
-      const long long now = r.exitAt[x] != kNoExit   ? -r.exitAt[x]
-                            : (canEnd >> x & 1) != 0 ? 0
-                                                     : kNone;
-      if (now != cost)
-        return false;
-    } else if (c == x) {
-      keptOff |= uint64_t{1} << x;
-    } else if ((r.reach >> c & 1) == 0) {
-      return false;  // a column no longer in the problem
-    }
-    sum += cost;
+    const int b = std::countr_zero(bits);
+    a.start[static_cast<size_t>(b)] = e;
+    rows.forRow(b, [&](int j, long long c) {
+      a.col[static_cast<size_t>(e)] = static_cast<unsigned char>(j);
+      a.cost[static_cast<size_t>(e++)] = c;
+    });
+    a.count[static_cast<size_t>(b)] = e - a.start[static_cast<size_t>(b)];
+    a.v[static_cast<size_t>(b)] = 0;
+    a.colRow[static_cast<size_t>(b)] = -1;
   }
-  // Left off: in R (not u), and not a vertex a maximal path must visit.
-  if ((keptOff & ~r.reach) != 0)
-    return false;
-  const uint64_t *pred = d.lists.predMask.data() + r.base;
-  if (r.exitBest == kNoExit)
-    for (uint64_t bits = keptOff; bits != 0; bits &= bits - 1) {
-      const int j = std::countr_zero(bits);
-      if ((canEnd & ~(uint64_t{1} << j) & ~pred[j]) == 0)
-        return false;
-    }
-  bound = -sum;
-  MaskAssign::Solved &k = a.byLength[(len - 1) % T::kAssignKept];
-  k.comp = comp;
-  k.length = len;
-  k.set = set;
-  k.endIn = endIn;
-  k.end = r.uBit;
-  k.u = w.u;
-  k.v = w.v;
-  k.v[static_cast<size_t>(r.uBit)] = w.v[static_cast<size_t>(w.end)];
-  for (uint64_t bits = set; bits != 0; bits &= bits - 1) {
-    const size_t x = static_cast<size_t>(std::countr_zero(bits));
-    k.rowCol[x] = w.rowCol[x] == w.end ? r.uBit : w.rowCol[x];
-  }
-  return true;
+  return solveMaskAssignment(a, kNoLimit);
 }
+#endif
 
 }  // namespace
 
 // Shortest augmenting paths over feasible duals, as solveAssignment.
 long long solveMaskAssignment(MaskAssign &a, long long limit) {
   assert(a.set != 0);
-  long long sum = reduceRows(a);
+  const WrittenRows rows{a};
+  const long long sum = reduceRows(a, rows);
   if (sum == kNone)
     return kLowest;
-  for (uint64_t open = keepTight(a);; open &= open - 1) {
-    if ((limit != kNoLimit && -sum <= limit) || open == 0)
-      return -sum;
-    const long long reach = augment(a, std::countr_zero(open));
-    if (reach == kNone)
-      return kLowest;
-    sum += reach;
-  }
+  return finish(a, rows, sum, keepTight(a, rows), limit);
 }
 
 bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
                          long long &best, long long *caps) {
   // Values well inside the range of a path's, so that sums of duals stay exact.
   if (limit == kNoLimit || std::abs(limit) >= T::kArbRange || r.exitBest >= T::kArbRange ||
-      r.reach == 0)
-    return false;
-  if (gateModes.assignment == GateMode::kAlwaysOff)
+      r.reach == 0 || gateModes.assignment == GateMode::kAlwaysOff)
     return false;
   MaskAssign &a = d.maskAssign;
-  const int comp =
-      d.prep.comp[static_cast<size_t>(d.prep.members[r.base + static_cast<size_t>(r.uBit)])];
+  const StepLists &sl = d.lists;
+  const int *mem = d.prep.members.data() + r.base;
+  const int comp = d.prep.comp[static_cast<size_t>(mem[r.uBit])];
+  // Some row ends the path by a step out of the component: exitAt is filled
+  // only where the path may leave (see extensionBoundMask). The rows that
+  // may stop it: in R, with no step out, where endIn lets it end.
+  const bool leaves = r.exitBest != kNoExit;
+  const uint64_t canEnd = r.endable & r.reach & endIn;
+  size_t looked = 0;
+  const RegionRows rows{sl,
+                        mem,
+                        r.exitAt,
+                        r.reach,
+                        leftOffOf(sl.predMask.data() + r.base, r.reach, canEnd, leaves),
+                        canEnd,
+                        r.uBit,
+                        &looked};
+  a.set = r.region;
   const int n = std::popcount(r.region);
-  long long bound = 0;
-  // The solution kept at the parent's length, when it fits, costs a pass
-  // over the rows: no gate.
-  const bool inherited = inherit(a, d, r, endIn, comp, bound);
-  if (inherited) {
-    d.throttles.work += static_cast<double>(n);
-#ifndef NDEBUG
-    // The same optimum solved from the start.
-    writeProblem(d, r, endIn, a);
-    for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
-      a.v[static_cast<size_t>(std::countr_zero(bits))] = 0;
-      a.colRow[static_cast<size_t>(std::countr_zero(bits))] = -1;
-    }
-    assert(solveMaskAssignment(a, kNoLimit) == bound);
-#endif
-  } else {
+  const MaskAssign::Solved *w = parentRecord(a, d, comp);
+  uint64_t open = 0;
+  long long sum = 0;
+  const bool kept = w != nullptr && keptDualsFit(*w, r.region, endIn);
+  if (kept)
+    sum = keptDuals(a, *w, rows, open);
+  d.throttles.work += static_cast<double>(n);
+  long long bound = -sum;
+  // The kept solution, when it fits whole, costs a pass over the rows: no gate.
+  if (!kept || open != 0) {
     Throttle &gate = d.throttles.assignment[static_cast<size_t>(d.throttles.band)];
     if (!gate.admit(T::kAssignGate, gateModes.assignment))
       return false;
-    const size_t written = writeProblem(d, r, endIn, a);
-    warmStart(a, d, comp, r.uBit);
-    bound = solveMaskAssignment(a, limit);
-    d.throttles.work += static_cast<double>(written + static_cast<size_t>(n));
+    if (!kept) {
+      warmStart(a, w, r.uBit);
+      sum = reduceRows(a, rows);
+      open = sum == kNone ? 0 : keepTight(a, rows);
+    }
+    bound = sum == kNone ? kLowest : finish(a, rows, sum, open, limit);
+    d.throttles.work += static_cast<double>(looked);
     if (bound <= limit)
       gate.cut();
-    else
-      keepSolved(a, d, comp, r.uBit, endIn);
   }
+  assert(bound <= limit || bound == solvedFromStart(rows, r.region));
   best = std::min(best, bound);
   if (best <= limit)
     return true;
+  keepSolved(a, d, comp, r.uBit, endIn);
   // Any assignment in which u takes column b is worth at most what the
   // duals cover less u's dual and the column's, and the step's own gain is
-  // not the child's to add. The kept record holds them.
-  const MaskAssign::Solved &k = a.byLength[(d.marks.length - 1) % T::kAssignKept];
+  // not the child's to add.
   for (uint64_t bits = r.steps; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);
     caps[b] =
-        std::min(caps[b], bound + k.u[static_cast<size_t>(r.uBit)] + k.v[static_cast<size_t>(b)]);
+        std::min(caps[b], bound + a.u[static_cast<size_t>(r.uBit)] + a.v[static_cast<size_t>(b)]);
   }
   return false;
 }
