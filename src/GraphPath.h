@@ -160,6 +160,10 @@ struct PathTuning {
   static constexpr double kArbBudget = 4;  // times what a cut costs, the most a measure takes
   static constexpr long long kArbScale = 64;
   static constexpr int kArbRounds = 10;
+  // A try stops once its rounds, from round kArbStallFrom (0 first), are too
+  // slow to reach the limit at kArbStallPace times their pace (see stalls).
+  static constexpr int kArbStallFrom = 1;
+  static constexpr double kArbStallPace = 2;
   static constexpr size_t kArbLargest = 1024;
   static constexpr long long kArbRange = 1LL << 40;
   static constexpr long long kArbCap = kArbRange * kArbScale;  // largest price and price step
