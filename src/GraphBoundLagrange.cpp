@@ -35,12 +35,15 @@ using T = PathTuning;
 // path's value. Then the gate of the node's band decides: where its cuts
 // save less work than its rounds over every edge of the region cost, it is
 // left out.
-bool arbApplies(PathData &d, long long limit, long long exitBest) {
+// In the mask search the margin is kArbMarginMask.
+bool arbApplies(PathData &d, long long limit, long long exitBest, bool mask) {
   if (limit == kNoLimit || std::abs(limit) >= T::kArbRange || exitBest >= T::kArbRange)
     return false;
   const int band = d.throttles.band;
-  return d.throttles.arborescence[static_cast<size_t>(band)].admit(
-      gateModes.arborescence, band > T::kArbMarginBand ? T::kArbMarginLarge : T::kArbMargin);
+  const double margin = mask                       ? T::kArbMarginMask
+                        : band > T::kArbMarginBand ? T::kArbMarginLarge
+                                                   : T::kArbMargin;
+  return d.throttles.arborescence[static_cast<size_t>(band)].admit(gateModes.arborescence, margin);
 }
 
 // Fills arb.levels[0] with the steps under the current prices, leaving out
@@ -196,7 +199,7 @@ void collectArbSteps(const PathData &d, ArbBoundScratch &a, int count, int exitN
 }  // namespace
 
 long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limit) {
-  if (!arbApplies(d, limit, r.exitBest))
+  if (!arbApplies(d, limit, r.exitBest, true))
     return LLONG_MAX;
   const size_t base = r.base;
   const uint64_t reach = r.reach;
@@ -231,7 +234,7 @@ long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limi
 long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exitBest) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
-  if (r.region.size() > T::kArbLargest || !arbApplies(d, limit, exitBest))
+  if (r.region.size() > T::kArbLargest || !arbApplies(d, limit, exitBest, false))
     return LLONG_MAX;
   ArbBoundScratch &a = d.arbBound;
   a.node.resize(static_cast<size_t>(G->V));

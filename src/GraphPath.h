@@ -150,6 +150,14 @@ struct PathTuning {
   static constexpr double kArbMargin = 4;
   static constexpr int kArbMarginBand = 6;  // bands above it (regions over 64) take the next
   static constexpr double kArbMarginLarge = 8;
+  // The mask search's components take kArbMarginMask, since their other
+  // bounds cost less a node (see GraphBoundAssignMask.cpp): at 2 against 4,
+  // ladder (path_families) 55 seeds 1-5 took 0.08, 0.55, 0.06, 0.12, 0.08 s
+  // against 0.11, 0.87, 0.06, 0.14, 0.11 s, ladder 60 seeds 2 and 5 1.06
+  // and 1.06 s against 1.16 and 2.77 s, bigrid 49 seeds 1-3 0.60, 0.34,
+  // 0.09 s against 0.64, 0.35, 0.10 s, geometric 69 seeds 1-3 0.26, 1.51,
+  // 0.13 s against 0.26, 1.55, 0.16 s; at 8, ladder 55 seed 2 took 1.9 s.
+  static constexpr double kArbMarginMask = 2;
   // What an entry costs, against an entry of a larger component's region
   // and edges in the extension sums (5 ns): an entry of the arborescence's
   // steps and levels 9 ns (smallworld 100: 3.3 s for 361 M, 1.7 s for
