@@ -38,16 +38,26 @@ struct WrittenRows {
 // The entries of the problem of a mask region, read from the step lists:
 // as assignmentBoundRegion's, a row per vertex of the region, taking a
 // vertex of R it steps to (a step to itself never: the path takes none), its
-// own column when it may be left off (`leftOff`), or the end: a step out of
+// own column when it may be left off (leftOff), or the end: a step out of
 // the component (exitAt), or a stop where the path may stop (`canEnd`). A
 // step listed twice gives two entries, the first the better.
 struct RegionRows {
   const StepLists &sl;
   const int *mem;
+  const uint64_t *pred;  // by bit, as StepLists::predMask
   const long long *exitAt;
-  uint64_t reach, leftOff, canEnd;
+  uint64_t reach, canEnd;
   int end;
+  bool leaves;     // some row ends the path by a step out of the component
   size_t *looked;  // counts the steps looked at
+  // A vertex of R may be left off unless a maximal path must visit it: when
+  // no row leaves, the path stops at a row of canEnd, all of whose
+  // successors are then on the path; so a vertex that every other such row
+  // steps to is on it. Asked row by row, as the solve needs it: most nodes
+  // keep their parent's columns and ask for few rows.
+  bool leftOff(int b) const {
+    return (reach >> b & 1) != 0 && (leaves || (canEnd & ~(uint64_t{1} << b) & ~pred[b]) != 0);
+  }
   // The cost of row b's end, kNone if it has none.
   long long endCost(int b) const {
     if (exitAt[b] != kNoExit)
@@ -63,7 +73,7 @@ struct RegionRows {
       if ((reach >> tb & 1) != 0 && tb != b)
         f(tb, -sl.stepGain[static_cast<size_t>(k)]);
     }
-    if ((leftOff >> b & 1) != 0)
+    if (leftOff(b))
       f(b, 0LL);
     const long long e = endCost(b);
     if (e != kNone)
@@ -196,21 +206,6 @@ long long finish(MaskAssign &a, const Rows &rows, long long sum, uint64_t open, 
   }
 }
 
-// A vertex of R may be left off unless a maximal path must visit it: when
-// no row ends the path by a step out of the component (`leaves` false), the
-// path stops at a row of canEnd, all of whose successors are then on the
-// path; so a vertex that every other such row steps to is on it.
-uint64_t leftOffOf(const uint64_t *pred, uint64_t reach, uint64_t canEnd, bool leaves) {
-  uint64_t leftOff = reach;
-  if (!leaves)
-    for (uint64_t bits = reach; bits != 0; bits &= bits - 1) {
-      const int j = std::countr_zero(bits);
-      if ((canEnd & ~(uint64_t{1} << j) & ~pred[j]) == 0)
-        leftOff &= ~(uint64_t{1} << j);
-    }
-  return leftOff;
-}
-
 // The solution kept at the parent's length, when it was found there and in
 // the same component; nullptr otherwise.
 const MaskAssign::Solved *parentRecord(const MaskAssign &a, const PathData &d, int comp) {
@@ -257,7 +252,7 @@ long long keptDuals(MaskAssign &a, const MaskAssign::Solved &w, const RegionRows
     if (c == w.end)
       j = rows.endCost(x) == w.u[sx] + w.v[static_cast<size_t>(c)] ? end : -1;
     else if (c == x)
-      j = (rows.leftOff >> x & 1) != 0 ? x : -1;
+      j = rows.leftOff(x) ? x : -1;
     else if (c >= 0 && (rows.reach >> c & 1) != 0)
       j = c;  // a step: worth what it was
     a.rowCol[sx] = j;
@@ -315,9 +310,12 @@ void keepSolved(MaskAssign &a, const PathData &d, int comp, int end, uint64_t en
   w.set = a.set;
   w.endIn = endIn;
   w.end = end;
-  w.u = a.u;
-  w.v = a.v;
-  w.rowCol = a.rowCol;
+  for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
+    const size_t x = static_cast<size_t>(std::countr_zero(bits));
+    w.u[x] = a.u[x];
+    w.v[x] = a.v[x];
+    w.rowCol[x] = a.rowCol[x];
+  }
 }
 
 #ifndef NDEBUG
@@ -365,19 +363,19 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
   const StepLists &sl = d.lists;
   const int *mem = d.prep.members.data() + r.base;
   const int comp = d.prep.comp[static_cast<size_t>(mem[r.uBit])];
-  // Some row ends the path by a step out of the component: exitAt is filled
-  // only where the path may leave (see extensionBoundMask). The rows that
-  // may stop it: in R, with no step out, where endIn lets it end.
-  const bool leaves = r.exitBest != kNoExit;
-  const uint64_t canEnd = r.endable & r.reach & endIn;
+  // Some row ends the path by a step out of the component when one may:
+  // exitAt is filled only where the path may leave (see
+  // extensionBoundMask). The rows that may stop it: in R, with no step out,
+  // where endIn lets it end.
   size_t looked = 0;
   const RegionRows rows{sl,
                         mem,
+                        sl.predMask.data() + r.base,
                         r.exitAt,
                         r.reach,
-                        leftOffOf(sl.predMask.data() + r.base, r.reach, canEnd, leaves),
-                        canEnd,
+                        r.endable & r.reach & endIn,
                         r.uBit,
+                        r.exitBest != kNoExit,
                         &looked};
   a.set = r.region;
   const int n = std::popcount(r.region);
