@@ -146,7 +146,8 @@ long long arborescenceBound(PathData &d, const int *slot, int n, long long limit
   double work = 0;
   for (int round = 0; round < T::kArbRounds; round++) {
     priceSteps(a, slot, n);
-    long long raw = maxArborescence(a.arb, n + 1);
+    const long long weight = maxArborescenceWeight(a.arb, n + 1);
+    long long raw = weight;
     work += static_cast<double>(a.steps.size());
     for (size_t l = 0; l < a.arb.used; l++)
       work += static_cast<double>(a.arb.levels[l].n) +
@@ -158,8 +159,10 @@ long long arborescenceBound(PathData &d, const int *slot, int n, long long limit
     best = std::min(best, raw / T::kArbScale);
     if (round == 0)
       first = best;
-    if (best <= limit || stalls(best - limit, first - best, round) ||
-        !movePrices(a, slot, n, raw, limit))
+    if (best <= limit || stalls(best - limit, first - best, round))
+      break;
+    arborescencePicks(a.arb, weight);
+    if (!movePrices(a, slot, n, raw, limit))
       break;
   }
   PathThrottles &th = d.throttles;

@@ -747,6 +747,14 @@ long long pieceChainBound(const uint64_t *succ, uint64_t reach, uint64_t self,
 // edge into node 0.
 long long maxArborescence(Arborescence &a, int n);
 
+// maxArborescence in two halves: the weight, by contraction, and then,
+// only when asked for, the picks, by expansion from what the contraction
+// left in `a`, whose weight was `total`. The bound asks for the picks only
+// where it moves its prices. REQUIRES: as maxArborescence; for the picks, a
+// as maxArborescenceWeight left it.
+long long maxArborescenceWeight(Arborescence &a, int n);
+void arborescencePicks(Arborescence &a, long long total);
+
 // ---------------------------------------------------------------------------
 // Arborescence bound (GraphBoundLagrange.cpp), for both kinds of component.
 
