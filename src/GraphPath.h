@@ -524,11 +524,13 @@ struct AssignScratch {
 // Of the exact assignment bound in the mask search, where rows and columns
 // are the bits of the region: row b is the vertex of bit b, column b (b in
 // R) stands for that vertex, and column `end` (u's bit, never a column of a
-// vertex) for the end of the path. Row b's entries are col and cost from
-// start[b], count[b] of them. Then the duals and the matching, by bit, and
-// per length of the path (modulo PathTuning::kAssignKept) the last solution
-// found, from which a child's solve starts: the bits of a component are the
-// same at every node, so it is read back by bit.
+// vertex) for the end of the path. The bound reads each row's entries from
+// the step lists; a problem written out (solveMaskAssignment) has row b's
+// in col and cost from start[b], count[b] of them. Then the duals and the
+// matching, by bit, the shortest-path scratch, and per length of the path
+// (modulo PathTuning::kAssignKept) the last solution found, from which a
+// child's solve starts: the bits of a component are the same at every node,
+// so it is read back by bit.
 struct MaskAssign {
   static constexpr size_t kEntries = static_cast<size_t>(kMaskMax) * (kMaskMax + 2);
   uint64_t set = 0;  // the rows, and the columns
@@ -779,14 +781,14 @@ long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exi
 // extension. Rows that cannot end the path (u, and vertices with a step
 // out of the component) take no end worth 0, and vertices of R that a
 // maximal path must visit cannot be left off.
-// When its gate lets it, tries the bound on the mask region `r` (path to
-// end in `endIn`) whose cheaper bounds came to `best`, above `limit`;
-// lowers `best` and, for each step of u, caps[b]. Returns true when best is
-// then at most `limit` (the node is cut).
+// When its gate lets it, or when the solution kept at the parent's length
+// still solves it, tries the bound on the mask region `r` (path to end in
+// `endIn`) whose cheaper bounds came to `best`, above `limit`; lowers `best`
+// and, for each step of u, caps[b]. Returns true when best is then at most
+// `limit` (the node is cut). (GraphBoundAssignMask.cpp.)
 bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
                          long long &best, long long *caps);
 
-// (GraphBoundAssignMask.cpp.)
 // The same for a larger component: u and R are RegionScratch::region,
 // marked by the current stamp, with the steps out in exitMax. Lowers
 // ChildCaps::at of u's steps into R; returns LLONG_MAX when not tried.
