@@ -30,9 +30,12 @@ namespace graphimpl {
 // is worth there (arb.w starts as rootW). With the expansion by one pass
 // over the nodes, this took graphreport on path_gen sparse 122 from 1.52-1.60
 // s to 1.20-1.29 s, the same search.
+namespace {
+constexpr int kRoot = -1, kOpen = -2;  // pick entries besides edges
+}  // namespace
+
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-long long maxArborescence(Arborescence &arb, int n) {
-  constexpr int kRoot = -1, kOpen = -2;  // pick entries besides edges
+long long maxArborescenceWeight(Arborescence &arb, int n) {
   std::vector<Arborescence::Level> &lv = arb.levels;
   assert(n >= 1 && !lv.empty());
 #ifndef NDEBUG
@@ -134,6 +137,12 @@ long long maxArborescence(Arborescence &arb, int n) {
     }
   }
   arb.used = top + 1;
+  return total;
+}
+
+void arborescencePicks(Arborescence &arb, [[maybe_unused]] long long total) {
+  std::vector<Arborescence::Level> &lv = arb.levels;
+  const size_t top = arb.used - 1;
   // Back down: a contracted cycle keeps its own edges but the one into the
   // node that the edge chosen one level up enters. The top level's choice is
   // not read again, so its vector is taken rather than copied.
@@ -169,14 +178,22 @@ long long maxArborescence(Arborescence &arb, int n) {
     }
     arb.pick.swap(arb.next);
   }
-  assert(arb.pick.size() == static_cast<size_t>(n));
+  const size_t n = static_cast<size_t>(lv[0].n);
+  assert(arb.pick.size() == n);
 #ifndef NDEBUG
   long long picked = 0;
-  for (size_t v = 1; v < static_cast<size_t>(n); v++)
+  for (size_t v = 1; v < n; v++)
     if (arb.pick[v] != kRoot)
       picked += lv[0].edges[static_cast<size_t>(arb.pick[v])].w;
   assert(picked == total);
+#else
+  (void)n;
 #endif
+}
+
+long long maxArborescence(Arborescence &arb, int n) {
+  const long long total = maxArborescenceWeight(arb, n);
+  arborescencePicks(arb, total);
   return total;
 }
 

@@ -2,7 +2,6 @@
 // vertex it may still enter to what follows it, solved to optimality by
 // shortest augmenting paths, each node's solve starting from its parent's.
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <climits>
 #include <cstdint>
@@ -322,74 +321,6 @@ long long solveAssignment(AssignScratch &s, long long limit) {
 bool augmentRow(AssignScratch &s, int row) {
   assert(s.rowCol[static_cast<size_t>(row)] < 0);
   return augment(s, row);
-}
-
-bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
-                         long long &best, long long *caps) {
-  if (!inRange(limit, r.exitBest) || r.reach == 0)
-    return false;
-  Throttle &gate = d.throttles.assignment[static_cast<size_t>(d.throttles.band)];
-  if (!gate.admit(T::kAssignGate, gateModes.assignment))
-    return false;
-  AssignScratch &s = d.assign;
-  const StepLists &sl = d.lists;
-  const int *mem = d.prep.members.data() + r.base;
-  const int n = std::popcount(r.region);
-  startProblem(s, n);
-  int row[kMaskMax];    // by bit
-  int order[kMaskMax];  // by row: the bit
-  row[r.uBit] = 0;
-  order[0] = r.uBit;
-  int next = 1;
-  for (uint64_t bits = r.reach; bits != 0; bits &= bits - 1) {
-    const int b = std::countr_zero(bits);
-    row[b] = next;
-    order[next++] = b;
-  }
-  bool leaves = false;  // some row ends the path by a step out of the component
-  for (int i = 0; i < n; i++) {
-    const int b = order[i];
-    const size_t x = static_cast<size_t>(mem[b]);
-    s.rowV[static_cast<size_t>(i)] = mem[b];
-    for (int k = sl.stepStart[x]; k < sl.stepStart[x + 1]; k++) {
-      const int tb = sl.stepBit[static_cast<size_t>(k)];
-      if ((r.reach >> tb & 1) != 0)
-        addEntry(s, row[tb] - 1, -sl.stepGain[static_cast<size_t>(k)]);
-    }
-    // The end: a step out of the component from a vertex that has one (none
-    // when the path must end in endIn); otherwise a stop, not at u, whose
-    // steps all enter R, and only where endIn lets the path end.
-    if (sl.exitStart[x + 1] > sl.exitStart[x]) {
-      if (endIn == ~uint64_t{0} && r.exitAt[b] != kNoExit) {
-        addEntry(s, n - 1, -r.exitAt[b]);
-        leaves = true;
-      }
-    } else if (i != 0 && (endIn >> b & 1) != 0) {
-      addEntry(s, n - 1, 0);
-      s.canEnd[static_cast<size_t>(i)] = 1;
-    }
-    endRow(s);
-  }
-  allowLeftOff(s, leaves);
-  stampRows(s, d.prep.comp.size());
-  const int comp = d.prep.comp[static_cast<size_t>(mem[r.uBit])];
-  warmStart(s, d, comp);
-  const long long bound = solveAssignment(s, limit);
-  d.throttles.work += static_cast<double>(s.col.size() + static_cast<size_t>(n));
-  best = std::min(best, bound);
-  if (best > limit)
-    best = std::min(best, subtourBound(d, bound, limit, true));
-  if (best <= limit) {
-    gate.cut();
-    return true;
-  }
-  keepSolved(s, d, comp);
-  followOptimum(d);
-  for (uint64_t bits = r.steps; bits != 0; bits &= bits - 1) {
-    const int b = std::countr_zero(bits);
-    caps[b] = std::min({caps[b], childCap(s, bound, row[b] - 1), subtourCap(d, row[b] - 1)});
-  }
-  return false;
 }
 
 long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitBest) {

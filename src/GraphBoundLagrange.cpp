@@ -35,12 +35,15 @@ using T = PathTuning;
 // path's value. Then the gate of the node's band decides: where its cuts
 // save less work than its rounds over every edge of the region cost, it is
 // left out.
-bool arbApplies(PathData &d, long long limit, long long exitBest) {
+// In the mask search the margin is kArbMarginMask.
+bool arbApplies(PathData &d, long long limit, long long exitBest, bool mask) {
   if (limit == kNoLimit || std::abs(limit) >= T::kArbRange || exitBest >= T::kArbRange)
     return false;
   const int band = d.throttles.band;
-  return d.throttles.arborescence[static_cast<size_t>(band)].admit(
-      gateModes.arborescence, band > T::kArbMarginBand ? T::kArbMarginLarge : T::kArbMargin);
+  const double margin = mask                       ? T::kArbMarginMask
+                        : band > T::kArbMarginBand ? T::kArbMarginLarge
+                                                   : T::kArbMargin;
+  return d.throttles.arborescence[static_cast<size_t>(band)].admit(gateModes.arborescence, margin);
 }
 
 // Fills arb.levels[0] with the steps under the current prices, leaving out
@@ -115,17 +118,36 @@ bool movePrices(ArbBoundScratch &a, const int *slot, int n, long long raw, long 
   return true;
 }
 
+// Whether the rounds, `gained` on the bound over the first `round` (the
+// bound then still `gap` over the limit), are too slow to reach the limit in
+// the rounds left even at kArbStallPace times their pace so far; the steps
+// shrink round by round, so the pace mostly falls. On bigrid
+// (bench/path_families) 49, of the 36 k tries 18.6 k did not cut, each
+// taking all 10 rounds, 80 % of the rounds; replayed on the bounds of each
+// round, stopping from the second round on left out 59 % of the rounds and
+// 18 % of the cuts (ladder 55: 57 % and 15 %, hamchords 264: 64 % and 9 %).
+// Whole runs (seed 1, one core): bigrid 49 0.90 s before, 0.60-0.62 s
+// (0.65-0.71 s from the third round; 0.56 s at pace 1, but ladder 55 seed 2
+// 0.84 s against 0.87 s, and bigrid 49 seed 2 0.44 s against 0.35 s).
+bool stalls(long long gap, long long gained, int round) {
+  const int left = T::kArbRounds - 1 - round;
+  return round >= T::kArbStallFrom &&
+         static_cast<double>(gap) * round >
+             T::kArbStallPace * static_cast<double>(gained) * static_cast<double>(left);
+}
+
 // The bound over nodes 0 (u) .. n - 1 and the node n of the step out, with
 // the steps in a.steps; the prices of node i are lam and mu at slot[i].
 // Returns the lowest bound found in at most kArbRounds rounds, stopping as
 // soon as it is at most `limit`.
 long long arborescenceBound(PathData &d, const int *slot, int n, long long limit) {
   ArbBoundScratch &a = d.arbBound;
-  long long best = LLONG_MAX;
+  long long best = LLONG_MAX, first = 0;
   double work = 0;
   for (int round = 0; round < T::kArbRounds; round++) {
     priceSteps(a, slot, n);
-    long long raw = maxArborescence(a.arb, n + 1);
+    const long long weight = maxArborescenceWeight(a.arb, n + 1);
+    long long raw = weight;
     work += static_cast<double>(a.steps.size());
     for (size_t l = 0; l < a.arb.used; l++)
       work += static_cast<double>(a.arb.levels[l].n) +
@@ -135,7 +157,12 @@ long long arborescenceBound(PathData &d, const int *slot, int n, long long limit
     // The bound is raw / kArbScale, rounded down (raw is at least 0).
     assert(raw >= 0);
     best = std::min(best, raw / T::kArbScale);
-    if (best <= limit || !movePrices(a, slot, n, raw, limit))
+    if (round == 0)
+      first = best;
+    if (best <= limit || stalls(best - limit, first - best, round))
+      break;
+    arborescencePicks(a.arb, weight);
+    if (!movePrices(a, slot, n, raw, limit))
       break;
   }
   PathThrottles &th = d.throttles;
@@ -175,7 +202,7 @@ void collectArbSteps(const PathData &d, ArbBoundScratch &a, int count, int exitN
 }  // namespace
 
 long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limit) {
-  if (!arbApplies(d, limit, r.exitBest))
+  if (!arbApplies(d, limit, r.exitBest, true))
     return LLONG_MAX;
   const size_t base = r.base;
   const uint64_t reach = r.reach;
@@ -210,7 +237,7 @@ long long arborescenceBoundMask(PathData &d, const MaskRegion &r, long long limi
 long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exitBest) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
-  if (r.region.size() > T::kArbLargest || !arbApplies(d, limit, exitBest))
+  if (r.region.size() > T::kArbLargest || !arbApplies(d, limit, exitBest, false))
     return LLONG_MAX;
   ArbBoundScratch &a = d.arbBound;
   a.node.resize(static_cast<size_t>(G->V));

@@ -279,6 +279,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   r.self = s.bit[su];
   r.uBit = uBit;
   r.moving = moving;
+  r.endable = endable;
   r.steps = steps;
   r.exitBest = exitBest;
   r.allLeave = allLeave;

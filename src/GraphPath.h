@@ -150,6 +150,14 @@ struct PathTuning {
   static constexpr double kArbMargin = 4;
   static constexpr int kArbMarginBand = 6;  // bands above it (regions over 64) take the next
   static constexpr double kArbMarginLarge = 8;
+  // The mask search's components take kArbMarginMask, since their other
+  // bounds cost less a node (see GraphBoundAssignMask.cpp): at 2 against 4,
+  // ladder (path_families) 55 seeds 1-5 took 0.08, 0.55, 0.06, 0.12, 0.08 s
+  // against 0.11, 0.87, 0.06, 0.14, 0.11 s, ladder 60 seeds 2 and 5 1.06
+  // and 1.06 s against 1.16 and 2.77 s, bigrid 49 seeds 1-3 0.60, 0.34,
+  // 0.09 s against 0.64, 0.35, 0.10 s, geometric 69 seeds 1-3 0.26, 1.51,
+  // 0.13 s against 0.26, 1.55, 0.16 s; at 8, ladder 55 seed 2 took 1.9 s.
+  static constexpr double kArbMarginMask = 2;
   // What an entry costs, against an entry of a larger component's region
   // and edges in the extension sums (5 ns): an entry of the arborescence's
   // steps and levels 9 ns (smallworld 100: 3.3 s for 361 M, 1.7 s for
@@ -160,6 +168,10 @@ struct PathTuning {
   static constexpr double kArbBudget = 4;  // times what a cut costs, the most a measure takes
   static constexpr long long kArbScale = 64;
   static constexpr int kArbRounds = 10;
+  // A try stops once its rounds, from round kArbStallFrom (0 first), are too
+  // slow to reach the limit at kArbStallPace times their pace (see stalls).
+  static constexpr int kArbStallFrom = 1;
+  static constexpr double kArbStallPace = 2;
   static constexpr size_t kArbLargest = 1024;
   static constexpr long long kArbRange = 1LL << 40;
   static constexpr long long kArbCap = kArbRange * kArbScale;  // largest price and price step
@@ -550,6 +562,34 @@ struct SubtourScratch {
   bool capped = false;
 };
 
+// Of the exact assignment bound in the mask search, where rows and columns
+// are the bits of the region: row b is the vertex of bit b, column b (b in
+// R) stands for that vertex, and column `end` (u's bit, never a column of a
+// vertex) for the end of the path. The bound reads each row's entries from
+// the step lists; a problem written out (solveMaskAssignment) has row b's
+// in col and cost from start[b], count[b] of them. Then the duals and the
+// matching, by bit, the shortest-path scratch, and per length of the path
+// (modulo PathTuning::kAssignKept) the last solution found, from which a
+// child's solve starts: the bits of a component are the same at every node,
+// so it is read back by bit.
+struct MaskAssign {
+  static constexpr size_t kEntries = static_cast<size_t>(kMaskMax) * (kMaskMax + 2);
+  uint64_t set = 0;  // the rows, and the columns
+  std::vector<unsigned char> col;
+  std::vector<long long> cost;  // the worth negated
+  std::array<int, kMaskMax> start{}, count{};
+  std::array<long long, kMaskMax> u{}, v{}, dist{};
+  std::array<int, kMaskMax> colRow{}, rowCol{}, pred{};  // -1: none
+  struct Solved {
+    std::array<long long, kMaskMax> u{}, v{};
+    uint64_t set = 0, endIn = 0;  // the rows, and where the path had to end
+    size_t length = 0;            // of the path it was found for
+    int comp = -1, end = 0;
+    std::array<int, kMaskMax> rowCol{};
+  };
+  std::vector<Solved> byLength;
+};
+
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
@@ -629,6 +669,7 @@ struct PathData {
   ChildCaps caps;
   ArbBoundScratch arbBound;
   AssignScratch assign;
+  MaskAssign maskAssign;
   PathThrottles throttles;
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
@@ -706,6 +747,7 @@ struct MaskRegion {
   uint64_t self;               // u's bit
   int uBit;                    // u's bit index
   uint64_t moving;             // region vertices with a step onwards
+  uint64_t endable;            // region vertices with no step out of the component
   uint64_t steps;              // u's successors in R
   uint64_t layers[kMaskMax];   // R by distance from u
   int depth;                   // layers in use
@@ -751,6 +793,14 @@ long long pieceChainBound(const uint64_t *succ, uint64_t reach, uint64_t self,
 // edge into node 0.
 long long maxArborescence(Arborescence &a, int n);
 
+// maxArborescence in two halves: the weight, by contraction, and then,
+// only when asked for, the picks, by expansion from what the contraction
+// left in `a`, whose weight was `total`. The bound asks for the picks only
+// where it moves its prices. REQUIRES: as maxArborescence; for the picks, a
+// as maxArborescenceWeight left it.
+long long maxArborescenceWeight(Arborescence &a, int n);
+void arborescencePicks(Arborescence &a, long long total);
+
 // ---------------------------------------------------------------------------
 // Arborescence bound (GraphBoundLagrange.cpp), for both kinds of component.
 
@@ -775,10 +825,11 @@ long long arborescenceBoundRegion(Graph G, int u, long long limit, long long exi
 // extension. Rows that cannot end the path (u, and vertices with a step
 // out of the component) take no end worth 0, and vertices of R that a
 // maximal path must visit cannot be left off.
-// When its gate lets it, tries the bound on the mask region `r` (path to
-// end in `endIn`) whose cheaper bounds came to `best`, above `limit`;
-// lowers `best` and, for each step of u, caps[b]. Returns true when best is
-// then at most `limit` (the node is cut).
+// When its gate lets it, or when the solution kept at the parent's length
+// still solves it, tries the bound on the mask region `r` (path to end in
+// `endIn`) whose cheaper bounds came to `best`, above `limit`; lowers `best`
+// and, for each step of u, caps[b]. Returns true when best is then at most
+// `limit` (the node is cut). (GraphBoundAssignMask.cpp.)
 bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint64_t endIn,
                          long long &best, long long *caps);
 
@@ -800,6 +851,15 @@ long long solveAssignment(AssignScratch &s, long long limit);
 // both; false when no free column can be reached. REQUIRES: u, v, colRow,
 // rowCol and the solve's scratch sized by a solveAssignment of this problem.
 bool augmentRow(AssignScratch &s, int row);
+
+// The most an assignment of MaskAssign's rows to its columns (both the bits
+// of `set`) is worth, or kLowest when there is none; against `limit` as
+// solveAssignment. Starts from the column duals in v and keeps of the rows
+// proposed in colRow (-1: none) those that fit. Leaves the solution in u,
+// v, colRow and rowCol (GraphBoundAssignMask.cpp).
+// REQUIRES: set not 0; start, count, col and cost filled over set; v and
+// colRow filled over set, colRow with rows of set.
+long long solveMaskAssignment(MaskAssign &a, long long limit);
 
 // ---------------------------------------------------------------------------
 // Subtour lookahead (GraphBoundSubtour.cpp), after the exact assignment.

@@ -194,6 +194,7 @@ void buildSteps(Graph G) {
   d.marks.mustVisit.assign(count, 0);
   d.marks.length = 0;
   d.assign.byLength.clear();
+  d.maskAssign.byLength.clear();
   d.caps.at.assign(V, 0);
   d.caps.stack.clear();
   d.valueSearch.steps.clear();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -122,6 +124,116 @@ TEST(SolveAssignment, MatchesEnumeration) {
     for (long long limit : {exact - 1, exact, exact + 3, exact - 9}) {
       s = given;
       const long long got = graphimpl::solveAssignment(s, limit);
+      ASSERT_GE(got, exact) << "round " << round << ", limit " << limit;
+      ASSERT_EQ(got <= limit, exact <= limit) << "round " << round << ", limit " << limit;
+      if (got > limit) {
+        ASSERT_EQ(got, exact) << "round " << round << ", limit " << limit;
+      }
+    }
+  }
+}
+
+namespace {
+
+using graphimpl::MaskAssign;
+
+// A problem of MaskAssign over `n` bits drawn at random from the 64 (the
+// first, lowest or highest at times, so that the word's ends are reached),
+// its entries as in fill; written into `a` and, by the position of each
+// bit in the set, as AssignScratch's dense costs (row-major, kAssignNone:
+// no entry). Column duals and proposed rows at random when `warm`.
+std::vector<long long> fillMask(MaskAssign &a, std::mt19937 &rng, int n, double missing,
+                                bool warm) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::bernoulli_distribution gone(missing);
+  std::vector<int> bits(64);
+  std::iota(bits.begin(), bits.end(), 0);
+  std::shuffle(bits.begin(), bits.end(), rng);
+  bits.resize(static_cast<size_t>(n));
+  if (pick(0, 3) == 0)
+    bits[0] = pick(0, 1) == 0 ? 0 : 63;
+  std::sort(bits.begin(), bits.end());
+  bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
+  const size_t m = bits.size();
+  a.set = 0;
+  for (int b : bits)
+    a.set |= uint64_t{1} << b;
+  a.col.assign(MaskAssign::kEntries, 0);
+  a.cost.assign(MaskAssign::kEntries, 0);
+  std::vector<long long> cost(m * m, kAssignNone);
+  int e = 0;
+  for (size_t i = 0; i < m; i++) {
+    const size_t b = static_cast<size_t>(bits[i]);
+    a.start[b] = e;
+    for (size_t j = 0; j < m; j++)
+      for (int copies = gone(rng) ? 0 : pick(1, 2); copies > 0; copies--) {
+        const long long c = pick(-20, 20);
+        a.col[static_cast<size_t>(e)] = static_cast<unsigned char>(bits[j]);
+        a.cost[static_cast<size_t>(e++)] = c;
+        cost[i * m + j] = std::min(cost[i * m + j], c);
+      }
+    a.count[b] = e - a.start[b];
+  }
+  for (size_t j = 0; j < m; j++) {
+    const size_t b = static_cast<size_t>(bits[j]);
+    a.v[b] = warm ? pick(-40, 40) : 0;
+    const int r = warm ? pick(-1, static_cast<int>(m) - 1) : -1;  // repeats and misfits included
+    a.colRow[b] = r < 0 ? -1 : bits[static_cast<size_t>(r)];
+  }
+  return cost;
+}
+
+}  // namespace
+
+// The mask search's solver, rows and columns by bit: as SolveAssignment's
+// test, against the enumeration over the bits' positions.
+TEST(SolveMaskAssignment, MatchesEnumeration) {
+  std::mt19937 rng(777);
+  MaskAssign a;
+  for (int round = 0; round < 1500; round++) {
+    const int n = 1 + round % 7;
+    const double missing = (round / 7 % 4) * 0.2;
+    const bool warm = round % 2 == 1;
+    const std::vector<long long> cost = fillMask(a, rng, n, missing, warm);
+    const MaskAssign given = a;
+    const int m = std::popcount(a.set);
+    const long long exact = bestByEnumeration(cost, m);
+    ASSERT_EQ(graphimpl::solveMaskAssignment(a, graphimpl::kNoLimit),
+              exact == LLONG_MIN ? graphimpl::kLowest : exact)
+        << "round " << round;
+    if (exact == LLONG_MIN)
+      continue;
+    // The solution left behind: every column taken once, by the row that
+    // takes it, at the value found, under duals that cover every entry.
+    std::vector<int> position(64, -1);
+    int p = 0;
+    for (uint64_t bits = a.set; bits != 0; bits &= bits - 1)
+      position[static_cast<size_t>(std::countr_zero(bits))] = p++;
+    long long sum = 0, duals = 0;
+    for (uint64_t bits = a.set; bits != 0; bits &= bits - 1) {
+      const int j = std::countr_zero(bits);
+      const int i = a.colRow[static_cast<size_t>(j)];
+      ASSERT_GE(i, 0) << "round " << round;
+      ASSERT_EQ(a.rowCol[static_cast<size_t>(i)], j) << "round " << round;
+      sum -= cost[static_cast<size_t>(position[static_cast<size_t>(i)]) * static_cast<size_t>(m) +
+                  static_cast<size_t>(position[static_cast<size_t>(j)])];
+      duals += a.u[static_cast<size_t>(j)] + a.v[static_cast<size_t>(j)];
+      for (uint64_t rows = a.set; rows != 0; rows &= rows - 1) {
+        const int r = std::countr_zero(rows);
+        const long long c =
+            cost[static_cast<size_t>(position[static_cast<size_t>(r)]) * static_cast<size_t>(m) +
+                 static_cast<size_t>(position[static_cast<size_t>(j)])];
+        if (c != kAssignNone) {
+          ASSERT_GE(c, a.u[static_cast<size_t>(r)] + a.v[static_cast<size_t>(j)])
+              << "round " << round;
+        }
+      }
+    }
+    ASSERT_EQ(sum, exact) << "round " << round;
+    ASSERT_EQ(-duals, exact) << "round " << round;
+    for (long long limit : {exact - 1, exact, exact + 3, exact - 9}) {
+      a = given;
+      const long long got = graphimpl::solveMaskAssignment(a, limit);
       ASSERT_GE(got, exact) << "round " << round << ", limit " << limit;
       ASSERT_EQ(got <= limit, exact <= limit) << "round " << round << ", limit " << limit;
       if (got > limit) {

@@ -233,6 +233,120 @@ TEST(ExtensionBound, AtLeastBestExtensionInLargerComponents) {
 
 namespace {
 
+// A ladder of two rails of `rungs` vertices, every edge both ways, random
+// weights of both signs, and an edge out from a random vertex to a tail of
+// two: the shape whose region splits as the path crosses it.
+ref::Model ladderModel(std::mt19937 &rng, int rungs) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ref::Model m;
+  const int n = 2 * rungs;
+  for (int i = 0; i < n + 2; i++) {
+    m.names.push_back(std::string(1, 'l').append(std::to_string(i)));
+    m.weights.push_back(pick(-6, 9));
+  }
+  auto both = [&](int a, int b) {
+    for (int k = 0; k < 2; k++) {
+      const int w = pick(-9, 9);
+      m.records.push_back({m.names[static_cast<size_t>(k == 0 ? a : b)],
+                           m.names[static_cast<size_t>(k == 0 ? b : a)], w == 0 ? 1 : w});
+    }
+  };
+  for (int i = 0; i < rungs; i++) {
+    both(i, rungs + i);
+    if (i + 1 < rungs) {
+      both(i, i + 1);
+      both(rungs + i, rungs + i + 1);
+    }
+  }
+  m.records.push_back({m.names[static_cast<size_t>(pick(0, n - 1))],
+                       m.names[static_cast<size_t>(n)], pick(-9, 9) | 1});
+  m.records.push_back(
+      {m.names[static_cast<size_t>(n)], m.names[static_cast<size_t>(n) + 1], pick(1, 9)});
+  m.rebuild();
+  return m;
+}
+
+// Paths grown one step at a time inside a mask component, the bound tried
+// at every node with the exact assignment alone forced on, so that a node's
+// solve starts from its parent's or keeps it (in debug builds the one kept
+// is checked against a solve from the start): each node's bound, at limits
+// just under the best extension and further under it, is at least that,
+// and so is each child's.
+void expectBoundsAlongPaths(const ref::Model &m, std::mt19937 &rng, int paths) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const GateMode off = GateMode::kAlwaysOff;
+  GatesForced forced({off, off, off, GateMode::kAlwaysOn, off, GateMode::kMeasured, 0});
+  Loaded g(m.text());
+  ASSERT_NE(g.G, nullptr);
+  graphimpl::preparePaths(g.G);
+  graphimpl::buildSteps(g.G);
+  graphimpl::PathData &d = g.G->paths;
+  const auto &comp = d.prep.comp;
+  for (int round = 0; round < paths; round++) {
+    std::vector<int> path{pick(0, m.V() - 1)};
+    std::vector<bool> onPath(static_cast<size_t>(m.V()), false);
+    onPath[static_cast<size_t>(path[0])] = true;
+    graphimpl::enter(d, static_cast<size_t>(path[0]));
+    for (;;) {
+      const int u = path.back();
+      const size_t su = static_cast<size_t>(u);
+      std::vector<int> next;
+      for (int t = 0; t < m.V(); t++)
+        if (m.madj[su][static_cast<size_t>(t)] != 0 && !onPath[static_cast<size_t>(t)] &&
+            comp[static_cast<size_t>(t)] == comp[su])
+          next.push_back(t);
+      const long long exact = bestExtension(m, u, onPath);
+      for (long long limit : {exact - 1, exact - 4}) {
+        const long long bound = graphimpl::extensionBound(g.G, u, limit);
+        ASSERT_GT(bound, limit) << m.text() << "path ending at " << u << ", exact " << exact;
+        if (limit == exact - 1) {
+          ASSERT_GE(bound, exact) << m.text() << "path ending at " << u;
+        }
+        for (int t : next) {
+          onPath[static_cast<size_t>(t)] = true;
+          const long long after = bestExtension(m, t, onPath);
+          onPath[static_cast<size_t>(t)] = false;
+          ASSERT_GE(d.caps.at[static_cast<size_t>(t)], after)
+              << m.text() << "path ending at " << u << ", child " << t;
+        }
+      }
+      if (next.empty())
+        break;
+      path.push_back(next[static_cast<size_t>(pick(0, static_cast<int>(next.size()) - 1))]);
+      onPath[static_cast<size_t>(path.back())] = true;
+      graphimpl::enter(d, static_cast<size_t>(path.back()));
+    }
+    for (int x : path)
+      graphimpl::leave(d, static_cast<size_t>(x));
+  }
+}
+
+}  // namespace
+
+// Ladders, grids and random graphs of up to 12 vertices.
+TEST(ExtensionBound, AssignmentAlongPathsAtLeastBestExtension) {
+  std::mt19937 rng(1618);
+  for (int round = 0; round < 90; round++) {
+    ref::Model m;
+    if (round % 3 == 0) {
+      m = ladderModel(rng, 3 + round % 4);
+    } else if (round % 3 == 1) {
+      m = ref::familyModel(rng, ref::Family::kGrid, 9 + round % 8);
+    } else {
+      ref::RandomShape shape;
+      shape.maxV = 10;
+      shape.maxRecordsPerVertex = 2 + round % 4;
+      shape.negativeBias = (round % 8) * 0.125;
+      m = ref::randomModel(rng, shape);
+    }
+    if (m.V() == 0)
+      continue;
+    expectBoundsAlongPaths(m, rng, 12);
+  }
+}
+
+namespace {
+
 // Every start vertex of `m`, from entry values 0 and LLONG_MIN, against the
 // literal search.
 void expectSameAsLiteral(const ref::Model &m) {
