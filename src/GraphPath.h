@@ -199,6 +199,13 @@ struct PathTuning {
   // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
   // 1.55, 2.36 and 13.36 s).
   static constexpr long long kAboveSpan = 32;
+
+  // Region memo (RegionMemo): in components of at most kMemoLargest
+  // vertices, kMemoSlots records, fewer where a region's key takes more
+  // than kMemoWords / kMemoSlots words. No other sizes are measured.
+  static constexpr size_t kMemoLargest = 4096;
+  static constexpr size_t kMemoSlots = size_t{1} << 18;
+  static constexpr size_t kMemoWords = size_t{1} << 21;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -214,6 +221,9 @@ struct GateModes {
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
+  // The bounds kept by region (see RegionMemo): measured, only in the
+  // larger components marked for the run bound.
+  GateMode memo = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 // Whether the first-path search's start is searched from above (see
@@ -509,6 +519,38 @@ struct AssignScratch {
   std::vector<Solved> byLength;
 };
 
+// What the search has shown of the extensions from a state of its path in
+// a larger component: every maximal extension of a path that ends at u with
+// region R (the vertices still reachable from u without the path) adds
+// at most `bound`, whatever the rest of the path, since the extensions, their
+// values and which of them are maximal depend on u and R alone. A node of
+// either search whose state is recorded with a bound at most its limit is
+// cut. Records, by a hash of (u, R), in `slots`, one per slot (a later one
+// overwrites it), R as bits of positions in u's component in `keys`,
+// `words` words a record. The node being opened keeps its state in `cur`
+// (u -1: none); each open node keeps its on `open`, those with one their
+// words on `openKeys`, until its search leaves it.
+struct RegionMemo {
+  struct State {
+    uint64_t hash = 0;
+    int u = -1;
+  };
+  struct Slot {
+    uint64_t hash = 0;
+    long long bound = 0;
+    int u = -1;
+  };
+  std::vector<Slot> slots;
+  std::vector<uint64_t> keys;
+  size_t words = 0;
+  State cur;
+  std::vector<uint64_t> curKey;
+  std::vector<State> open;
+  std::vector<uint64_t> openKeys;
+  std::vector<unsigned char> kept;  // per component: the memo is kept there
+  long long hits = 0;               // nodes cut by a record, for the benchmarks
+};
+
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
@@ -587,6 +629,7 @@ struct PathData {
   ArbBoundScratch arbBound;
   AssignScratch assign;
   PathThrottles throttles;
+  RegionMemo memo;
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
 };
@@ -773,6 +816,28 @@ void runChildCaps(Graph G, int u, long long bound);
 // The same bound for the mask search's region `r`, whose exitAt, gainAt,
 // moving and exitBest extensionBound has filled.
 long long runBoundMask(const PathData &d, const MaskRegion &r);
+
+// ---------------------------------------------------------------------------
+// Region memo (GraphPathMemo.cpp), for the larger components.
+
+// Sizes RegionMemo for the components of the graph, marking those where it
+// is kept (GateModes::memo), and empties it. REQUIRES: StepLists built.
+void memoBuild(PathData &d);
+
+// Makes the region just scanned from `u` (RegionScratch::region) the state
+// of the node being opened, when the memo is kept in u's component, and
+// returns the bound recorded for it (LLONG_MAX: none).
+long long memoFind(PathData &d, int u);
+
+// Records `bound` for the state of the node being opened, if it has one.
+void memoCut(PathData &d, long long bound);
+
+// The node being opened is opened: keeps its state until memoClose.
+void memoOpen(PathData &d);
+
+// The search leaves its last open node: records `bound` for its state
+// (LLONG_MAX: nothing recorded).
+void memoClose(PathData &d, long long bound);
 
 // ---------------------------------------------------------------------------
 // Value search (GraphValueSearch.cpp).
