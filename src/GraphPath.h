@@ -13,6 +13,10 @@
 //    computed once per graph and stands for the whole branch.
 //  - Inside a component, a branch is cut when a bound on what any extension
 //    could still add shows it cannot reach the value it has to reach.
+//  - Two paths of a larger component that end at the same vertex with the
+//    same region (what is still reachable from there without the path)
+//    have the same extensions: a bound one's branch showed holds for the
+//    other's (the region memo).
 //  - The best value is found first (the value search, children in order of
 //    promise), then the first path in depth-first order worth exactly that
 //    value (the first-path search); of a branch that can hold such a path,
@@ -202,10 +206,13 @@ struct PathTuning {
 
   // Region memo (RegionMemo): in components of at most kMemoLargest
   // vertices, kMemoSlots records, fewer where a region's key takes more
-  // than kMemoWords / kMemoSlots words. No other sizes are measured.
+  // than kMemoWords / kMemoSlots words. On smallworld (path_families) 112,
+  // with 194 k states recorded, 2^16, 2^18 and 2^20 records cut 128 k,
+  // 130 k and 130 k nodes (2.06 M, 2.04 M and 2.04 M in all), in the same
+  // time. No other component size is measured.
   static constexpr size_t kMemoLargest = 4096;
-  static constexpr size_t kMemoSlots = size_t{1} << 18;
-  static constexpr size_t kMemoWords = size_t{1} << 21;
+  static constexpr size_t kMemoSlots = size_t{1} << 16;
+  static constexpr size_t kMemoWords = size_t{1} << 20;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -222,7 +229,9 @@ struct GateModes {
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
   // The bounds kept by region (see RegionMemo): measured, only in the
-  // larger components marked for the run bound.
+  // larger components marked for the run bound. Kept in every larger
+  // component, hamchords (path_families) 264 took 0.58 s against 0.58 s,
+  // prefattach 390 0.14 s against 0.16 s (median of 3): no gain measured.
   GateMode memo = GateMode::kMeasured;
 };
 inline GateModes gateModes;
