@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -90,9 +91,8 @@ long long memoFind(PathData &d, int u) {
     const size_t q = d.lists.pos[static_cast<size_t>(r.region[i])] - base;
     m.curKey[q / 64] |= uint64_t{1} << (q % 64);
   }
-  uint64_t h = mix(su + 1);
-  for (const uint64_t w : m.curKey)
-    h = mix(h ^ w);
+  const uint64_t h = std::accumulate(m.curKey.begin(), m.curKey.end(), mix(su + 1),
+                                     [](uint64_t acc, uint64_t w) { return mix(acc ^ w); });
   m.cur = {h, u};
   size_t slot = 0;
   return holds(m, m.cur, m.curKey.data(), slot) ? m.slots[slot].bound : LLONG_MAX;
