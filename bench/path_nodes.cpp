@@ -4,7 +4,7 @@
 //
 //   path_nodes FILE
 //
-// Prints the best value and the node count.
+// Prints the best value, the node count and the nodes the region memo cut.
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,7 +30,8 @@ int main(int argc, char **argv) {
       maxval = val;
     }
   }
-  std::printf("value %lld nodes %lld\n", maxval, G->paths.throttles.nodes);
+  std::printf("value %lld nodes %lld memo cuts %lld\n", maxval, G->paths.throttles.nodes,
+              G->paths.memo.hits);
   GRAPHfree(G);
   return 0;
 }

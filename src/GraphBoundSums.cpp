@@ -327,6 +327,30 @@ void regionChildCaps(Graph G, int u, long long exitAdd, long long outRest) {
   }
 }
 
+// The region's scan meets the step x -> t, t in the region: t enters it
+// at its first such step (t's in-max, in-count and, with `links`, its
+// neighbours start from it), or adds it to what it has.
+void meetStep(RegionScratch &r, size_t x, size_t t, long long w, bool links) {
+  if (r.mark[t] != r.stamp) {
+    r.mark[t] = r.stamp;
+    r.inMax[t] = w;
+    r.inCount[t] = 1;
+    // Its first neighbour, written whole: cleared and then joined, the
+    // record was read back before its stores had landed, a stall that took
+    // a sixth of the scan on smallworld (path_families) 112 (perf).
+    if (links)
+      r.links[t] = {{static_cast<int>(x), -1}, 1, {w, kNoEdge}, {kNoEdge, kNoEdge}};
+    r.region.push_back(static_cast<int>(t));
+  } else {
+    if (links)
+      r.join(t, static_cast<int>(x), w, true);
+    r.inMax[t] = std::max(r.inMax[t], w);
+    r.inCount[t]++;
+  }
+  if (links)
+    r.join(x, static_cast<int>(t), w, false);
+}
+
 // The region of u in a larger component: u, then the vertices of its
 // component reachable from it without touching the path, marked by a new
 // stamp, found breadth first. Each edge is looked at once: the region is
@@ -368,20 +392,7 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
         gone = std::max(gone, w + d.values.cap[t]);
         moves = 1;
       } else if (d.marks.visited[t] == 0) {
-        if (r.mark[t] != r.stamp) {
-          r.mark[t] = r.stamp;
-          r.inMax[t] = kNoEdge;
-          r.inCount[t] = 0;
-          if (links)
-            r.clearLinks(t);
-          r.region.push_back(static_cast<int>(t));
-        }
-        if (links) {
-          r.join(t, static_cast<int>(x), w, true);
-          r.join(x, static_cast<int>(t), w, false);
-        }
-        r.inMax[t] = std::max(r.inMax[t], w);
-        r.inCount[t]++;
+        meetStep(r, x, t, w, links);
         step = std::max(step, w + G->tab[t].wt);
         moves = 1;
       }
@@ -453,10 +464,15 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   const long long exitBest = scanRegion(G, u, out, stepU, arcs, allLeave, runs);
   RegionScratch &r = d.region;
   d.throttles.band = arbBand(r.region.size());
-  const long long outSum = out.total(exitBest);
   // The region, and its edges; before a single pass found both, the sums
   // looked at each edge twice, which is what an entry's cost is measured by.
   d.throttles.work += static_cast<double>(r.region.size() + 2 * arcs);
+  const long long known = memoFind(d, u);
+  if (known <= limit) {
+    d.memo.hits++;
+    return known;
+  }
+  const long long outSum = out.total(exitBest);
   const int others = static_cast<int>(r.region.size()) - 1;
   GainSum in;
   for (size_t i = 1; i < r.region.size(); i++) {

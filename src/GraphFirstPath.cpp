@@ -1,6 +1,7 @@
 // First-path search: once the best value is known, the first path in
 // depth-first order worth exactly that value.
 #include <cassert>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -63,6 +64,8 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
         break;
       }
       leave(d, su);
+      // No extension is worth `target`, and none more.
+      memoClose(d, target - 1 - frames[fi].curVal);
       frames.pop_back();
       continue;
     }
@@ -94,8 +97,10 @@ int allPathsR(Graph G, int u, Edge *path, int curLen, long long curVal, long lon
     }
   }
   // Found: the path's vertices come off it, from the end back to `u`.
-  for (; !frames.empty(); frames.pop_back())
+  for (; !frames.empty(); frames.pop_back()) {
     leave(d, static_cast<size_t>(frames.back().u));
+    memoClose(d, LLONG_MAX);
+  }
   d.caps.stack.resize(bottom);
   return found;
 }

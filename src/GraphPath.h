@@ -13,6 +13,10 @@
 //    computed once per graph and stands for the whole branch.
 //  - Inside a component, a branch is cut when a bound on what any extension
 //    could still add shows it cannot reach the value it has to reach.
+//  - Two paths of a larger component that end at the same vertex with the
+//    same region (what is still reachable from there without the path)
+//    have the same extensions: a bound one's branch showed holds for the
+//    other's (the region memo).
 //  - The best value is found first (the value search, children in order of
 //    promise), then the first path in depth-first order worth exactly that
 //    value (the first-path search); of a branch that can hold such a path,
@@ -234,6 +238,15 @@ struct PathTuning {
   // 48 seed 1 took 0.15 s with it and 1.47 s without.
   static constexpr size_t kSubtourMaskRow = 8;
   static constexpr GateRule kSubtourGate{64, 8, 16, false};
+  // Region memo (RegionMemo): in components of at most kMemoLargest
+  // vertices, kMemoSlots records, fewer where a region's key takes more
+  // than kMemoWords / kMemoSlots words. On smallworld (path_families) 112,
+  // with 194 k states recorded, 2^16, 2^18 and 2^20 records cut 128 k,
+  // 130 k and 130 k nodes (2.06 M, 2.04 M and 2.04 M in all), in the same
+  // time. No other component size is measured.
+  static constexpr size_t kMemoLargest = 4096;
+  static constexpr size_t kMemoSlots = size_t{1} << 16;
+  static constexpr size_t kMemoWords = size_t{1} << 20;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -249,6 +262,11 @@ struct GateModes {
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
+  // The bounds kept by region (see RegionMemo): measured, only in the
+  // larger components marked for the run bound. Kept in every larger
+  // component, hamchords (path_families) 264 took 0.58 s against 0.58 s,
+  // prefattach 390 0.14 s against 0.16 s (median of 3): no gain measured.
+  GateMode memo = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 // Whether the first-path search's start is searched from above (see
@@ -590,6 +608,38 @@ struct MaskAssign {
   std::vector<Solved> byLength;
 };
 
+// What the search has shown of the extensions from a state of its path in
+// a larger component: every maximal extension of a path that ends at u with
+// region R (the vertices still reachable from u without the path) adds
+// at most `bound`, whatever the rest of the path, since the extensions, their
+// values and which of them are maximal depend on u and R alone. A node of
+// either search whose state is recorded with a bound at most its limit is
+// cut. Records, by a hash of (u, R), in `slots`, one per slot (a later one
+// overwrites it), R as bits of positions in u's component in `keys`,
+// `words` words a record. The node being opened keeps its state in `cur`
+// (u -1: none); each open node keeps its on `open`, those with one their
+// words on `openKeys`, until its search leaves it.
+struct RegionMemo {
+  struct State {
+    uint64_t hash = 0;
+    int u = -1;
+  };
+  struct Slot {
+    uint64_t hash = 0;
+    long long bound = 0;
+    int u = -1;
+  };
+  std::vector<Slot> slots;
+  std::vector<uint64_t> keys;
+  size_t words = 0;
+  State cur;
+  std::vector<uint64_t> curKey;
+  std::vector<State> open;
+  std::vector<uint64_t> openKeys;
+  std::vector<unsigned char> kept;  // per component: the memo is kept there
+  long long hits = 0;               // nodes cut by a record, for the benchmarks
+};
+
 // The gates of the costlier bounds.
 struct PathThrottles {
   Throttle pieces;
@@ -671,6 +721,7 @@ struct PathData {
   AssignScratch assign;
   MaskAssign maskAssign;
   PathThrottles throttles;
+  RegionMemo memo;
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
   SubtourScratch subtour;
@@ -904,6 +955,28 @@ void runChildCaps(Graph G, int u, long long bound);
 // The same bound for the mask search's region `r`, whose exitAt, gainAt,
 // moving and exitBest extensionBound has filled.
 long long runBoundMask(const PathData &d, const MaskRegion &r);
+
+// ---------------------------------------------------------------------------
+// Region memo (GraphPathMemo.cpp), for the larger components.
+
+// Sizes RegionMemo for the components of the graph, marking those where it
+// is kept (GateModes::memo), and empties it. REQUIRES: StepLists built.
+void memoBuild(PathData &d);
+
+// Makes the region just scanned from `u` (RegionScratch::region) the state
+// of the node being opened, when the memo is kept in u's component, and
+// returns the bound recorded for it (LLONG_MAX: none).
+long long memoFind(PathData &d, int u);
+
+// Records `bound` for the state of the node being opened, if it has one.
+void memoCut(PathData &d, long long bound);
+
+// The node being opened is opened: keeps its state until memoClose.
+void memoOpen(PathData &d);
+
+// The search leaves its last open node: records `bound` for its state
+// (LLONG_MAX: nothing recorded).
+void memoClose(PathData &d, long long bound);
 
 // ---------------------------------------------------------------------------
 // Value search (GraphValueSearch.cpp).

@@ -190,6 +190,7 @@ void buildSteps(Graph G) {
   buildStepLists(G);
   buildInEdges(G);
   markRunComponents(G);
+  memoBuild(d);
   d.marks.onPath.assign(count, 0);
   d.marks.mustVisit.assign(count, 0);
   d.marks.length = 0;

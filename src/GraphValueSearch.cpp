@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -64,13 +65,19 @@ size_t openNode(Graph G, int u, long long limit, uint64_t endIn, const int *to, 
   d.caps.follow = -1;
   d.throttles.work += 1;
   d.throttles.nodes++;
+  d.memo.cur.u = -1;
   if (d.prep.ubFrom[su] - G->tab[su].wt <= limit)
     return SIZE_MAX;
   enter(d, su);
-  if (!oneWayOn(G, u) && extensionBound(G, u, limit, endIn) <= limit) {
-    leave(d, su);
-    return SIZE_MAX;
+  if (!oneWayOn(G, u)) {
+    const long long bound = extensionBound(G, u, limit, endIn);
+    if (bound <= limit) {
+      memoCut(d, bound);
+      leave(d, su);
+      return SIZE_MAX;
+    }
   }
+  memoOpen(d);
   // The bounds just found for the children, before any search overwrites them.
   const size_t base = d.caps.stack.size();
   for (size_t i = 0; i < count; i++)
@@ -175,6 +182,7 @@ void dropMeasured(PathData &d) {
     else
       vs.steps.resize(f.lo);
     leave(d, static_cast<size_t>(f.u));
+    memoClose(d, LLONG_MAX);  // not every extension was looked at
     vs.frames.pop_back();
   }
 }
@@ -297,6 +305,8 @@ bool beats(Graph G, int t, long long floor) {
       d.throttles.measuring = SIZE_MAX;
     }
     leave(d, su);
+    // Every extension was looked at or cut against the search's best.
+    memoClose(d, best == kNoLimit ? LLONG_MAX : best - f.curVal);
     vs.frames.pop_back();
   }
 }

@@ -506,6 +506,77 @@ TEST(LongestPath, MatchesReferenceWithOneWayNodesForced) {
   }
 }
 
+namespace {
+
+// Every start of `m` in order, each against the best found so far from
+// `entry` on as the report searches, then each again against that best:
+// the searches' bounds kept by region (RegionMemo) between calls. Returns
+// that best, and its path's vertices in `path`.
+long long expectSameAsLiteralInReportOrder(const ref::Model &m, Graph G, long long entry,
+                                           std::vector<int> &path) {
+  long long running = entry;
+  for (int pass = 0; pass < 2; pass++)
+    for (int v = 0; v < m.V(); v++) {
+      const ref::PathResult want = ref::longestPath(m, v, running);
+      int len = -7;
+      long long val = running;
+      Edge *p = GRAPHlongestPath(G, v, len, val);
+      std::vector<int> vertices;
+      if (val != running) {
+        vertices.push_back(v);
+        for (int i = 0; i < len; i++)
+          vertices.push_back(p[i].w);
+      }
+      std::free(p);
+      EXPECT_EQ(val, want.val) << m.text() << "from " << v << " entry " << running;
+      EXPECT_EQ(vertices, want.vertices) << m.text() << "from " << v;
+      if (pass == 0 && val != running) {
+        running = val;
+        path = vertices;
+      }
+    }
+  return running;
+}
+
+}  // namespace
+
+// The region memo kept in every larger component and in none, the other
+// gates measured: rings beyond the bit masks, one-way and two-way, whose
+// paths reach the same end with the same region by many routes, searched
+// as the report does; then again, against the best before, after an edge
+// from the best path's end to a vertex off it makes a better path (the
+// memo must be emptied: its bounds no longer hold); and small graphs,
+// where it is never kept.
+TEST(LongestPath, MatchesReferenceWithRegionMemoForced) {
+  for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kAlwaysOff}) {
+    GateModes modes;
+    modes.memo = mode;
+    GatesForced forced(modes);
+    std::mt19937 rng(mode == GateMode::kAlwaysOn ? 8080 : 8081);
+    for (int round = 0; round < 12; round++) {
+      if (round % 3 == 2) {
+        expectSameAsLiteral(smallModel(rng, round));
+        continue;
+      }
+      ref::Model m = round % 3 == 0 ? twoWayRing(rng, 65 + round % 6, 1 + round % 3)
+                                    : ringWithChords(rng, 65 + round % 6, 2 + round % 3);
+      Loaded g(m.text());
+      ASSERT_NE(g.G, nullptr);
+      std::vector<int> path;
+      const long long best =
+          expectSameAsLiteralInReportOrder(m, g.G, round % 2 == 0 ? LLONG_MIN : 0, path);
+      int off = 0;
+      while (off < m.V() && std::find(path.begin(), path.end(), off) != path.end())
+        off++;
+      if (path.empty() || off == m.V())
+        continue;
+      GRAPHinsertE(g.G, path.back(), off, 60);
+      m.madj[static_cast<size_t>(path.back())][static_cast<size_t>(off)] = 60;
+      expectSameAsLiteralInReportOrder(m, g.G, best, path);
+    }
+  }
+}
+
 // Every cut of the arborescence bound measured instead of applied, the
 // measure given up at once, after some work, or never: the branch explored
 // and then dropped must leave the path, its marks and the searches' stacks

@@ -1,0 +1,130 @@
+// Region memo: the bounds the searches have shown for the states of their
+// paths in the larger components, by the path's end and its region.
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "GraphInternal.h"
+
+namespace graphimpl {
+
+namespace {
+
+// A 64-bit mix (the finaliser of splitmix64), so that regions that differ
+// in a few bits fall in unrelated slots.
+uint64_t mix(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// The slot of state `s`, and whether it holds that state with region `key`.
+bool holds(const RegionMemo &m, const RegionMemo::State &s, const uint64_t *key, size_t &slot) {
+  slot = static_cast<size_t>(s.hash) & (m.slots.size() - 1);
+  const RegionMemo::Slot &e = m.slots[slot];
+  return e.u == s.u && e.hash == s.hash &&
+         std::equal(key, key + m.words,
+                    m.keys.begin() + static_cast<std::ptrdiff_t>(slot * m.words));
+}
+
+// Records `bound` for state `s` with region `key`: the lower of the two
+// when its slot holds it already, otherwise in place of what it holds.
+void record(RegionMemo &m, const RegionMemo::State &s, const uint64_t *key, long long bound) {
+  size_t slot = 0;
+  if (holds(m, s, key, slot)) {
+    m.slots[slot].bound = std::min(m.slots[slot].bound, bound);
+    return;
+  }
+  m.slots[slot] = {s.hash, bound, s.u};
+  std::copy(key, key + m.words, m.keys.begin() + static_cast<std::ptrdiff_t>(slot * m.words));
+}
+
+}  // namespace
+
+void memoBuild(PathData &d) {
+  RegionMemo &m = d.memo;
+  const PathPrep &p = d.prep;
+  const size_t count = p.first.size() - 1;
+  const GateMode mode = gateModes.memo;
+  m.kept.assign(count, 0);
+  size_t largest = 0;
+  for (size_t c = 0; c < count; c++) {
+    const size_t size = static_cast<size_t>(p.first[c + 1] - p.first[c]);
+    if (size <= static_cast<size_t>(kMaskMax) || size > PathTuning::kMemoLargest ||
+        mode == GateMode::kAlwaysOff ||
+        (mode == GateMode::kMeasured && d.lists.runComponent[c] == 0))
+      continue;
+    m.kept[c] = 1;
+    largest = std::max(largest, size);
+  }
+  m.words = (largest + 63) / 64;
+  size_t slots = 0;
+  if (m.words > 0)
+    slots = std::min(PathTuning::kMemoSlots, std::bit_floor(PathTuning::kMemoWords / m.words));
+  m.slots.assign(slots, RegionMemo::Slot{});
+  m.keys.assign(slots * m.words, 0);
+  m.curKey.assign(m.words, 0);
+  m.cur = RegionMemo::State{};
+  m.open.clear();
+  m.openKeys.clear();
+  m.hits = 0;
+}
+
+long long memoFind(PathData &d, int u) {
+  RegionMemo &m = d.memo;
+  const size_t su = static_cast<size_t>(u);
+  const size_t c = static_cast<size_t>(d.prep.comp[su]);
+  m.cur.u = -1;
+  if (m.kept[c] == 0)
+    return LLONG_MAX;
+  const RegionScratch &r = d.region;
+  const size_t base = static_cast<size_t>(d.prep.first[c]);
+  std::fill(m.curKey.begin(), m.curKey.end(), 0);
+  for (size_t i = 1; i < r.region.size(); i++) {
+    const size_t q = d.lists.pos[static_cast<size_t>(r.region[i])] - base;
+    m.curKey[q / 64] |= uint64_t{1} << (q % 64);
+  }
+  const uint64_t h = std::accumulate(m.curKey.begin(), m.curKey.end(), mix(su + 1),
+                                     [](uint64_t acc, uint64_t w) { return mix(acc ^ w); });
+  m.cur = {h, u};
+  size_t slot = 0;
+  return holds(m, m.cur, m.curKey.data(), slot) ? m.slots[slot].bound : LLONG_MAX;
+}
+
+void memoCut(PathData &d, long long bound) {
+  RegionMemo &m = d.memo;
+  if (m.cur.u >= 0)
+    record(m, m.cur, m.curKey.data(), bound);
+  m.cur.u = -1;
+}
+
+void memoOpen(PathData &d) {
+  RegionMemo &m = d.memo;
+  m.open.push_back(m.cur);
+  if (m.cur.u >= 0)
+    m.openKeys.insert(m.openKeys.end(), m.curKey.begin(), m.curKey.end());
+  m.cur.u = -1;
+}
+
+void memoClose(PathData &d, long long bound) {
+  RegionMemo &m = d.memo;
+  assert(!m.open.empty());
+  const RegionMemo::State s = m.open.back();
+  m.open.pop_back();
+  if (s.u < 0)
+    return;
+  assert(m.openKeys.size() >= m.words);
+  const size_t at = m.openKeys.size() - m.words;
+  if (bound != LLONG_MAX)
+    record(m, s, m.openKeys.data() + at, bound);
+  m.openKeys.resize(at);
+}
+
+}  // namespace graphimpl
