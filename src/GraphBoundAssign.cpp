@@ -363,7 +363,7 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
   warmStart(s, d, comp);
   const long long bound = solveAssignment(s, limit);
   d.throttles.work += static_cast<double>(s.col.size() + size);
-  const long long looked = bound > limit ? subtourBound(d, bound, limit, false) : bound;
+  const long long looked = bound > limit ? subtourBound(d, bound, limit) : bound;
   if (looked <= limit) {
     gate.cut();
     return looked;

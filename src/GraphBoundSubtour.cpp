@@ -165,14 +165,11 @@ long long lookPast(PathData &d) {
 
 }  // namespace
 
-long long subtourBound(PathData &d, long long bound, long long limit, bool mask) {
+long long subtourBound(PathData &d, long long bound, long long limit) {
   SubtourScratch &t = d.subtour;
   AssignScratch &s = d.assign;
   t.capped = false;
   if (subtourMode == GateMode::kAlwaysOff)
-    return bound;
-  if (subtourMode == GateMode::kMeasured && mask &&
-      s.col.size() < T::kSubtourMaskRow * static_cast<size_t>(s.n))
     return bound;
   findSubtours(s, t);
   if (t.found.empty() || (subtourMode == GateMode::kMeasured &&

@@ -230,13 +230,12 @@ struct PathTuning {
   // the gate's rate (8 against always) changed nothing there.
   static constexpr size_t kSubtourLongest = 8;
   static constexpr size_t kSubtourCycles = 1;
-  // In the mask search, only where the problem has at least kSubtourMaskRow
-  // entries a row: there a node is cheap, and on the sparse shapes the
-  // solves cost more than they save (bench/path_families seed 1: bigrid 56
-  // 6.79 s with the lookahead, 6.36 s without, ladder 55 0.29 s and 0.20 s,
-  // though with 16% and 13% of the tries cutting), while complete (path_gen)
-  // 48 seed 1 took 0.15 s with it and 1.47 s without.
-  static constexpr size_t kSubtourMaskRow = 8;
+  // Not in the mask search, whose own exact assignment (GraphBoundAssignMask.cpp)
+  // starts from the parent's solution. Measured once each: the general
+  // solver with the lookahead (where rows had at least 8 entries) took
+  // 0.10 s on complete (path_gen) 48 seed 1 and 1.26 s on tournament
+  // (bench/path_families) 75, the mask bound without it 0.16 s and
+  // 1.63 s, the general solver alone 1.71 s and 2.64 s.
   static constexpr GateRule kSubtourGate{64, 8, 16, false};
   // Region memo (RegionMemo): in components of at most kMemoLargest
   // vertices, kMemoSlots records, fewer where a region's key takes more
@@ -922,11 +921,10 @@ long long solveMaskAssignment(MaskAssign &a, long long limit);
 // cycle, every extension leaves out one of its edges: split by the first
 // edge of the shortest such cycle each leaves out, the most the parts are
 // worth bounds it too, and is returned (`bound` when not tried: no cycle,
-// too long a one, the gate, or in the mask search (`mask`) too few
-// entries a row). AssignScratch is left as it was. Unless
+// too long a one, or the gate). AssignScratch is left as it was. Unless
 // the result is at most `limit`, subtourCap then gives each column's child
 // bound. REQUIRES: the optimum was solved in full (bound above limit).
-long long subtourBound(PathData &d, long long bound, long long limit, bool mask);
+long long subtourBound(PathData &d, long long bound, long long limit);
 
 // The child bound subtourBound found for column j at the current node
 // (what the extension can add after the step from the path's end to j),

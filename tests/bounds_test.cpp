@@ -700,9 +700,10 @@ struct SubtoursForced {
 
 // The lookahead past the assignment's cycles tried at every node where the
 // optimum has one: the bound and the children's bounds at least the best
-// extension, on random graphs and complete ones of up to 8 vertices (whose
-// optima close many short cycles), and on two-way rings beyond the bit
-// masks (their reciprocal edges are cycles of two).
+// extension on two-way rings beyond the bit masks (their reciprocal edges
+// are cycles of two), where the general search takes it; and, forced on,
+// the mask search's bounds as valid on random graphs and complete ones of
+// up to 8 vertices.
 TEST(ExtensionBound, AtLeastBestExtensionWithSubtoursLookedPast) {
   std::mt19937 rng(1618);
   for (int round = 0; round < 120; round++) {
@@ -730,7 +731,8 @@ TEST(ExtensionBound, AtLeastBestExtensionWithSubtoursLookedPast) {
 // The whole search with the lookahead at every node and at none (the
 // exact assignment always tried): every start, against the literal
 // search, on small random and family graphs, complete ones (ties
-// everywhere) and two-way rings beyond the bit masks.
+// everywhere) and two-way rings beyond the bit masks (the only ones where
+// the lookahead runs: the mask search takes it nowhere).
 TEST(LongestPath, MatchesReferenceWithSubtoursLookedPast) {
   for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kAlwaysOff}) {
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 2236 : 2237);
