@@ -40,6 +40,22 @@ Found search(Graph G, int src, long long entry) {
   return f;
 }
 
+// The searches of the report on the graph of `text`: from every vertex in
+// order, each against the best found so far (the first against 0).
+std::vector<Found> searchEveryStart(const std::string &text) {
+  std::vector<Found> runs;
+  Loaded g(text);
+  EXPECT_NE(g.G, nullptr);
+  if (g.G == nullptr)
+    return runs;
+  long long running = 0;
+  for (int v = 0; v < GRAPHnumV(g.G); v++) {
+    runs.push_back(search(g.G, v, running));
+    running = std::max(running, runs.back().val);
+  }
+  return runs;
+}
+
 }  // namespace
 
 TEST(Eccentricity, PinnedCases) {
@@ -913,14 +929,9 @@ TEST(LongestPath, SearchFromAboveMatchesPlainSearchOnSparseGraphs) {
     for (int on = 0; on < 2; on++) {
       const FromAboveForced forced(on == 1 ? graphimpl::GateMode::kMeasured
                                            : graphimpl::GateMode::kAlwaysOff);
-      Loaded g(text);
-      ASSERT_NE(g.G, nullptr);
-      long long running = 0;
-      for (int v = 0; v < GRAPHnumV(g.G); v++) {
-        runs[on].push_back(search(g.G, v, running));
-        running = std::max(running, runs[on].back().val);
-      }
+      runs[on] = searchEveryStart(text);
     }
+    ASSERT_EQ(runs[1].size(), runs[0].size());
     for (size_t v = 0; v < runs[0].size(); v++) {
       ASSERT_EQ(runs[1][v].val, runs[0][v].val) << text << "from " << v;
       ASSERT_EQ(runs[1][v].vertices, runs[0][v].vertices) << text << "from " << v;
@@ -943,20 +954,16 @@ TEST(LongestPath, SubtourLookaheadMatchesPlainBoundOnSparseGraphs) {
     std::vector<Found> runs[3];
     for (size_t k = 0; k < 3; k++) {
       graphimpl::subtourMode = modes[k];
-      Loaded g(text);
-      ASSERT_NE(g.G, nullptr);
-      long long running = 0;
-      for (int v = 0; v < GRAPHnumV(g.G); v++) {
-        runs[k].push_back(search(g.G, v, running));
-        running = std::max(running, runs[k].back().val);
-      }
+      runs[k] = searchEveryStart(text);
       graphimpl::subtourMode = graphimpl::GateMode::kMeasured;
     }
-    for (size_t k = 1; k < 3; k++)
+    for (size_t k = 1; k < 3; k++) {
+      ASSERT_EQ(runs[k].size(), runs[0].size());
       for (size_t v = 0; v < runs[0].size(); v++) {
         ASSERT_EQ(runs[k][v].val, runs[0][v].val) << text << "from " << v << " mode " << k;
         ASSERT_EQ(runs[k][v].vertices, runs[0][v].vertices) << text << "from " << v;
       }
+    }
   }
 }
 
