@@ -856,8 +856,8 @@ TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
       const ref::PathResult best = ref::longestPath(m, v, LLONG_MIN);
       const int last = best.vertices.back();
       int off = 0;
-      while (off < m.V() && std::find(best.vertices.begin(), best.vertices.end(), off) !=
-                                best.vertices.end())
+      while (off < m.V() &&
+             std::find(best.vertices.begin(), best.vertices.end(), off) != best.vertices.end())
         off++;
       int from = last, to = off, wt = INT_MIN;
       if (off == m.V() || change == 1) {  // a ring edge's weight changed instead
