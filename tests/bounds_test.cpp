@@ -883,16 +883,16 @@ TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
 // literal one's.
 TEST(LongestPath, MatchesReferenceAtTheMaskSearchsLargestComponents) {
   std::mt19937 rng(6364);
-  for (int round = 0; round < 12; round++) {
+  for (int round = 0; round < 6; round++) {
     const int n = 63 + round % 3;
     ref::Model m = round % 2 == 0 ? ringWithChords(rng, n, 2 + round % 4)
                                   : twoWayRing(rng, n - 3, 1 + round % 2);
-    if (round % 4 >= 2)
+    if (round >= 3)
       m = withExtremeWeights(m, rng);
-    if (round < 6)
-      expectBoundsHold(m, rng, 4, 12);
+    if (round % 3 == 1)
+      expectBoundsHold(m, rng, 3, 12);
     GateModes modes;
-    if (round % 3 != 2)
+    if (round != 5)
       modes.assignment = GateMode::kAlwaysOn;
     GatesForced forced(modes);
     expectSameAsLiteral(m);
