@@ -794,7 +794,8 @@ struct AboveForced {
 // entry value next to that start's best (one under, equal, one over, a few
 // under) or none at all, against the literal search: the region memo's
 // records then come from searches against every kind of entry value, and
-// from floors above the best, and are read by the others.
+// from floors above the best, and are read by the others. After each call
+// the search must have left every node it opened (the memo's stacks too).
 void expectSameAsLiteralAtEntryValues(const ref::Model &m, Graph G, std::mt19937 &rng, int calls,
                                       const std::string &what) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -821,6 +822,16 @@ void expectSameAsLiteralAtEntryValues(const ref::Model &m, Graph G, std::mt19937
     std::free(p);
     ASSERT_EQ(val, want.val) << what << m.text() << "from " << v << " entry " << entry;
     ASSERT_EQ(vertices, want.vertices) << what << m.text() << "from " << v << " entry " << entry;
+    // Every node the call opened was left: no state on the memo's stacks,
+    // no frame, no child bound kept, no vertex on the path.
+    const graphimpl::PathData &d = G->paths;
+    ASSERT_TRUE(d.memo.open.empty() && d.memo.openKeys.empty()) << what << "from " << v;
+    ASSERT_TRUE(d.valueSearch.frames.empty() && d.valueSearch.searches.empty() &&
+                d.firstPath.frames.empty() && d.caps.stack.empty())
+        << what << "from " << v;
+    ASSERT_EQ(std::count(d.marks.visited.begin(), d.marks.visited.end(), 0),
+              static_cast<long>(d.marks.visited.size()))
+        << what << "from " << v;
   }
 }
 
