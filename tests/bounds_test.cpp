@@ -843,8 +843,9 @@ void expectSameAsLiteralAtEntryValues(const ref::Model &m, Graph G, std::mt19937
 // weights near the ends of the 32-bit range: searches from random starts
 // against entry values around the best, one graph at a time; then edges
 // inserted that end the best path of a start (a step on from its last
-// vertex, of the lowest weight: the best falls) or change a ring edge's
-// weight, each followed by more searches (the memo's bounds must go).
+// vertex, of the lowest weight: the best falls), change a ring edge's
+// weight or remove an edge of a best path (weight 0), each followed by
+// more searches (the memo's bounds must go).
 TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
   std::mt19937 rng(6590);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -862,7 +863,7 @@ TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
     ASSERT_NE(g.G, nullptr);
     const std::string what = "round " + std::to_string(round) + ":\n";
     expectSameAsLiteralAtEntryValues(m, g.G, rng, 6, what);
-    for (int change = 0; change < 2; change++) {
+    for (int change = 0; change < 3; change++) {
       const int v = pick(0, m.V() - 1);
       const ref::PathResult best = ref::longestPath(m, v, LLONG_MIN);
       const int last = best.vertices.back();
@@ -875,6 +876,12 @@ TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
         from = pick(0, n - 1);
         to = (from + 1) % n;
         wt = pick(0, 1) == 0 ? -pick(1, 9) : INT_MAX - pick(0, 9);
+      }
+      if (change == 2 && best.vertices.size() >= 2) {  // an edge of the best path removed
+        const size_t k = static_cast<size_t>(pick(0, static_cast<int>(best.vertices.size()) - 2));
+        from = best.vertices[k];
+        to = best.vertices[k + 1];
+        wt = 0;
       }
       GRAPHinsertE(g.G, from, to, wt);
       m.records.push_back(
