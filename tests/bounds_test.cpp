@@ -749,3 +749,170 @@ TEST(LongestPath, MatchesReferenceWithSubtoursLookedPast) {
     }
   }
 }
+
+namespace {
+
+// A ring of n vertices joined both ways to their neighbours, with n / 5
+// one-way chords (the smallworld family of bench/path_families), weights in
+// [-10, 10], edges never 0: the shape the run bound and the region memo
+// are kept for beyond the bit masks.
+ref::Model smallWorld(std::mt19937 &rng, int n) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ref::Model m;
+  for (int i = 0; i < n; i++) {
+    m.names.push_back(std::string("s").append(std::to_string(i)));
+    m.weights.push_back(pick(-10, 10));
+  }
+  auto edge = [&](int a, int b) {
+    const int w = pick(-10, 10);
+    m.records.push_back(
+        {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
+  };
+  for (int i = 0; i < n; i++) {
+    edge(i, (i + 1) % n);
+    edge((i + 1) % n, i);
+  }
+  for (int c = 0; c < n / 5; c++) {
+    const int a = pick(0, n - 1), b = pick(0, n - 1);
+    if (a != b)
+      edge(a, b);
+  }
+  m.rebuild();
+  return m;
+}
+
+// Forces the search from above (beatsFromAbove) on or off for the life of
+// the guard.
+struct AboveForced {
+  explicit AboveForced(GateMode mode) { graphimpl::fromAboveMode = mode; }
+  ~AboveForced() { graphimpl::fromAboveMode = GateMode::kMeasured; }
+  AboveForced(const AboveForced &) = delete;
+  AboveForced &operator=(const AboveForced &) = delete;
+};
+
+// `calls` searches of G (loaded from m) from random starts, each against an
+// entry value next to that start's best (one under, equal, one over, a few
+// under) or none at all, against the literal search: the region memo's
+// records then come from searches against every kind of entry value, and
+// from floors above the best, and are read by the others. After each call
+// the search must have left every node it opened (the memo's stacks too).
+void expectSameAsLiteralAtEntryValues(const ref::Model &m, Graph G, std::mt19937 &rng, int calls,
+                                      const std::string &what) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int c = 0; c < calls; c++) {
+    const int v = pick(0, m.V() - 1);
+    // The literal search against an entry value keeps what it finds from
+    // LLONG_MIN when that beats the entry, and nothing otherwise.
+    const ref::PathResult all = ref::longestPath(m, v, LLONG_MIN);
+    const long long top = all.val;
+    const long long entries[] = {LLONG_MIN, top - 1, top, top + 1, top - pick(2, 12), 0};
+    const long long entry = entries[pick(0, 5)];
+    ref::PathResult want = all;
+    if (top <= entry)
+      want = ref::PathResult{0, entry, {}};
+    int len = -7;
+    long long val = entry;
+    Edge *p = GRAPHlongestPath(G, v, len, val);
+    std::vector<int> vertices;
+    if (val != entry) {
+      vertices.push_back(v);
+      for (int i = 0; i < len; i++)
+        vertices.push_back(p[i].w);
+    }
+    std::free(p);
+    ASSERT_EQ(val, want.val) << what << m.text() << "from " << v << " entry " << entry;
+    ASSERT_EQ(vertices, want.vertices) << what << m.text() << "from " << v << " entry " << entry;
+    // Every node the call opened was left: no state on the memo's stacks,
+    // no frame, no child bound kept, no vertex on the path.
+    const graphimpl::PathData &d = G->paths;
+    ASSERT_TRUE(d.memo.open.empty() && d.memo.openKeys.empty()) << what << "from " << v;
+    ASSERT_TRUE(d.valueSearch.frames.empty() && d.valueSearch.searches.empty() &&
+                d.firstPath.frames.empty() && d.caps.stack.empty())
+        << what << "from " << v;
+    ASSERT_EQ(std::count(d.marks.visited.begin(), d.marks.visited.end(), 0),
+              static_cast<long>(d.marks.visited.size()))
+        << what << "from " << v;
+  }
+}
+
+}  // namespace
+
+// The region memo (measured: kept in the components marked for the run
+// bound, and forced on), with the search from above forced on and off, on
+// smallworld rings and two-way rings of 65 to 77 vertices, some with
+// weights near the ends of the 32-bit range: searches from random starts
+// against entry values around the best, one graph at a time; then edges
+// inserted that end the best path of a start (a step on from its last
+// vertex, of the lowest weight: the best falls), change a ring edge's
+// weight or remove an edge of a best path (weight 0), each followed by
+// more searches (the memo's bounds must go).
+TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
+  std::mt19937 rng(6590);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 6; round++) {
+    GateModes modes;
+    if (round % 2 == 1)
+      modes.memo = GateMode::kAlwaysOn;
+    GatesForced forced(modes);
+    AboveForced above(round % 4 < 2 ? GateMode::kAlwaysOn : GateMode::kMeasured);
+    const int n = 65 + pick(0, 12);
+    ref::Model m = round % 3 == 2 ? twoWayRing(rng, n, 1 + round % 3) : smallWorld(rng, n);
+    if (round % 4 == 3)
+      m = withExtremeWeights(m, rng);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    const std::string what = "round " + std::to_string(round) + ":\n";
+    expectSameAsLiteralAtEntryValues(m, g.G, rng, 6, what);
+    for (int change = 0; change < 3; change++) {
+      const int v = pick(0, m.V() - 1);
+      const ref::PathResult best = ref::longestPath(m, v, LLONG_MIN);
+      const int last = best.vertices.back();
+      int off = 0;
+      while (off < m.V() &&
+             std::find(best.vertices.begin(), best.vertices.end(), off) != best.vertices.end())
+        off++;
+      int from = last, to = off, wt = INT_MIN;
+      if (off == m.V() || change == 1) {  // a ring edge's weight changed instead
+        from = pick(0, n - 1);
+        to = (from + 1) % n;
+        wt = pick(0, 1) == 0 ? -pick(1, 9) : INT_MAX - pick(0, 9);
+      }
+      if (change == 2 && best.vertices.size() >= 2) {  // an edge of the best path removed
+        const size_t k = static_cast<size_t>(pick(0, static_cast<int>(best.vertices.size()) - 2));
+        from = best.vertices[k];
+        to = best.vertices[k + 1];
+        wt = 0;
+      }
+      GRAPHinsertE(g.G, from, to, wt);
+      m.records.push_back(
+          {m.names[static_cast<size_t>(from)], m.names[static_cast<size_t>(to)], wt});
+      m.rebuild();
+      expectSameAsLiteralAtEntryValues(m, g.G, rng, 4, what + "after change:\n");
+    }
+  }
+}
+
+// Components of 63, 64 and 65 vertices: the mask search's largest (bit 63
+// a row, a column and the end column of the exact assignment, which warm
+// starts and keeps solutions by bit) and the region lists' smallest. One-way
+// and two-way rings, with weights near the ends of the 32-bit range now
+// and then, the exact assignment always tried and measured: bounds at least
+// the best extension along random paths, and every start's search the
+// literal one's.
+TEST(LongestPath, MatchesReferenceAtTheMaskSearchsLargestComponents) {
+  std::mt19937 rng(6364);
+  for (int round = 0; round < 6; round++) {
+    const int n = 63 + round % 3;
+    ref::Model m = round % 2 == 0 ? ringWithChords(rng, n, 2 + round % 4)
+                                  : twoWayRing(rng, n - 3, 1 + round % 2);
+    if (round >= 3)
+      m = withExtremeWeights(m, rng);
+    if (round % 3 == 1)
+      expectBoundsHold(m, rng, 3, 12);
+    GateModes modes;
+    if (round != 5)
+      modes.assignment = GateMode::kAlwaysOn;
+    GatesForced forced(modes);
+    expectSameAsLiteral(m);
+  }
+}
