@@ -752,35 +752,6 @@ TEST(LongestPath, MatchesReferenceWithSubtoursLookedPast) {
 
 namespace {
 
-// A ring of n vertices joined both ways to their neighbours, with n / 5
-// one-way chords (the smallworld family of bench/path_families), weights in
-// [-10, 10], edges never 0: the shape the run bound and the region memo
-// are kept for beyond the bit masks.
-ref::Model smallWorld(std::mt19937 &rng, int n) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  ref::Model m;
-  for (int i = 0; i < n; i++) {
-    m.names.push_back(std::string("s").append(std::to_string(i)));
-    m.weights.push_back(pick(-10, 10));
-  }
-  auto edge = [&](int a, int b) {
-    const int w = pick(-10, 10);
-    m.records.push_back(
-        {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
-  };
-  for (int i = 0; i < n; i++) {
-    edge(i, (i + 1) % n);
-    edge((i + 1) % n, i);
-  }
-  for (int c = 0; c < n / 5; c++) {
-    const int a = pick(0, n - 1), b = pick(0, n - 1);
-    if (a != b)
-      edge(a, b);
-  }
-  m.rebuild();
-  return m;
-}
-
 // Forces the search from above (beatsFromAbove) on or off for the life of
 // the guard.
 struct AboveForced {
@@ -856,7 +827,8 @@ TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
     GatesForced forced(modes);
     AboveForced above(round % 4 < 2 ? GateMode::kAlwaysOn : GateMode::kMeasured);
     const int n = 65 + pick(0, 12);
-    ref::Model m = round % 3 == 2 ? twoWayRing(rng, n, 1 + round % 3) : smallWorld(rng, n);
+    ref::Model m =
+        round % 3 == 2 ? twoWayRing(rng, n, 1 + round % 3) : ref::smallWorldModel(rng, n);
     if (round % 4 == 3)
       m = withExtremeWeights(m, rng);
     Loaded g(m.text());

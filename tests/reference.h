@@ -178,6 +178,34 @@ inline Model familyModel(std::mt19937 &rng, Family family, int n, bool withMatri
   return m;
 }
 
+// A ring of n vertices joined both ways to their neighbours, with n / 5
+// one-way chords between random vertices (the smallworld family of
+// bench/path_families); weights in [-10, 10], edges never 0.
+inline Model smallWorldModel(std::mt19937 &rng, int n) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Model m;
+  for (int i = 0; i < n; i++) {
+    m.names.push_back(std::string("v").append(std::to_string(i)));
+    m.weights.push_back(pick(-10, 10));
+  }
+  auto edge = [&](int a, int b) {
+    const int w = pick(-10, 10);
+    m.records.push_back(
+        {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
+  };
+  for (int i = 0; i < n && n > 1; i++) {
+    edge(i, (i + 1) % n);
+    edge((i + 1) % n, i);
+  }
+  for (int c = 0; c < n / 5; c++) {
+    const int a = pick(0, n - 1), b = pick(0, n - 1);
+    if (a != b)
+      edge(a, b);
+  }
+  m.rebuild();
+  return m;
+}
+
 // The literal eccentricity: breadth-first search over the matrix.
 inline int eccentricity(const Model &m, int src) {
   std::vector<int> dist(static_cast<size_t>(m.V()), -1);

@@ -749,19 +749,9 @@ ref::Model stressModel(std::mt19937 &rng, Stress family, int n) {
     m.records.push_back(
         {m.names[static_cast<size_t>(a)], m.names[static_cast<size_t>(b)], w == 0 ? 1 : w});
   };
-  if (family == Stress::kSmallWorld) {
-    for (int i = 0; i < n; i++)
-      vertex(-10, 10);
-    for (int i = 0; i < n && n > 1; i++) {
-      edge(i, (i + 1) % n);
-      edge((i + 1) % n, i);
-    }
-    for (int c = 0; c < n / 5; c++) {
-      const int a = pick(0, n - 1), b = pick(0, n - 1);
-      if (a != b)
-        edge(a, b);
-    }
-  } else if (family == Stress::kDeadEnds) {
+  if (family == Stress::kSmallWorld)
+    return ref::smallWorldModel(rng, n);
+  if (family == Stress::kDeadEnds) {
     const int core = std::max(2, n / 2);
     for (int i = 0; i < core; i++)
       vertex(-10, 10);
