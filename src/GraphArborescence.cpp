@@ -178,7 +178,7 @@ void arborescencePicks(Arborescence &arb, [[maybe_unused]] long long total) {
     }
     arb.pick.swap(arb.next);
   }
-  const size_t n = static_cast<size_t>(lv[0].n);
+  [[maybe_unused]] const size_t n = static_cast<size_t>(lv[0].n);
   assert(arb.pick.size() == n);
 #ifndef NDEBUG
   long long picked = 0;
@@ -186,8 +186,6 @@ void arborescencePicks(Arborescence &arb, [[maybe_unused]] long long total) {
     if (arb.pick[v] != kRoot)
       picked += lv[0].edges[static_cast<size_t>(arb.pick[v])].w;
   assert(picked == total);
-#else
-  (void)n;
 #endif
 }
 

@@ -34,9 +34,10 @@ int nextRow(const AssignScratch &s, int i) {
   return j == s.n - 1 ? 0 : j + 1;
 }
 
-// The cycles of at least two rows that do not pass row 0, shortest first:
-// cycle c's rows, in order, are rows[at[c] .. at[c + 1]). None when the
-// assignment is one path from the end of the path and vertices left off.
+// The cycles of at least two rows that do not pass row 0, shortest first,
+// each as (length, first row) in t.found (takeCycle lists its rows). None
+// when the assignment is one path from the end of the path and vertices
+// left off.
 void findSubtours(const AssignScratch &s, SubtourScratch &t) {
   const size_t n = static_cast<size_t>(s.n);
   t.seen.assign(n, 0);
@@ -105,10 +106,6 @@ void restoreRow(AssignScratch &s, int i, const SubtourScratch &t, size_t k) {
             s.cost.begin() + s.start[si]);
   s.leftOff[si] = t.off[k];
 }
-
-}  // namespace
-
-namespace {
 
 // The most the assignments that leave out an edge of the cycle in t.cycle
 // are worth (kLowest: there are none), with by column in
