@@ -31,17 +31,17 @@ int onward(const RegionScratch &r, size_t x, int from) {
 // What a path entering the run from either end can add: entering from `a`
 // (before run[0]) or from `b` (after its last link), the whole run and the
 // edge on to the other end (`fullAB`, `fullBA`, kNoEdge when it cannot
-// pass), and the best stop within it either way (`stop`, kNoEdge when it
-// cannot enter). One pass for both ways: entering from b, a stop ends a
+// pass), and the best stop within it from each end (`stopA`, `stopB`,
+// kNoEdge when it cannot enter from there). One pass for both ways: entering from b, a stop ends a
 // suffix of the run, worth the gains from b's side after the last missing
 // edge less a prefix of them, the least prefix giving the best stop.
 // Walked once rather than once each way, the run bound took
 // 1.19 G instructions against 1.31 G on smallworld (path_families) 100
 // (callgrind), the whole search 4.63 G against 4.76 G.
 void runBothWays(Graph G, const std::vector<int> &run, int a, int b, int u, long long &fullAB,
-                 long long &fullBA, long long &stop) {
+                 long long &fullBA, long long &stopA, long long &stopB) {
   const RegionScratch &r = G->paths.region;
-  fullAB = fullBA = stop = kNoEdge;
+  fullAB = fullBA = stopA = stopB = kNoEdge;
   const size_t k = run.size();
   long long fwd = 0, bwd = 0, bwdLeast = LLONG_MAX;
   bool fwdOn = a >= 0;     // the way from a is open up to here
@@ -56,7 +56,7 @@ void runBothWays(Graph G, const std::vector<int> &run, int a, int b, int u, long
         fwdOn = false;
       } else {
         fwd += w + wt;
-        stop = std::max(stop, fwd);
+        stopA = std::max(stopA, fwd);
       }
     }
     const int next = i + 1 < k ? run[i + 1] : b;
@@ -74,7 +74,7 @@ void runBothWays(Graph G, const std::vector<int> &run, int a, int b, int u, long
     bwdAny = true;
   }
   if (bwdAny)
-    stop = std::max(stop, bwd - bwdLeast);
+    stopB = bwd - bwdLeast;
   const int last = k > 0 ? run[k - 1] : -1;
   if (fwdOn && b >= 0 && b != u && b != a &&
       joinW(r, static_cast<size_t>(last), b, false) != kNoEdge)
@@ -172,6 +172,18 @@ void addRun(long long fullAB, long long fullBA, long long stop, long long &sum,
     stopExtra = std::max(stopExtra, stop - passed);
 }
 
+// Keeps the child bound of u's step to t, the first link of a run entered
+// from u: an extension through t ends inside the run, worth at most `stop`
+// (the best stop from u's side, the step to t included), or passes it whole,
+// worth `full` (kNoEdge: it cannot), and then the rest of the region adds
+// at most the run bound less the run's share `passed`.
+void keepLinkCap(Graph G, int t, int u, long long stop, long long full, long long passed) {
+  RegionScratch &r = G->paths.region;
+  const size_t st = static_cast<size_t>(t);
+  const long long g = joinW(r, st, u, true) + G->tab[st].wt;
+  r.linkCaps.push_back({stop - g, full == kNoEdge ? kNoEdge : full - passed - g, t});
+}
+
 }  // namespace
 
 long long runBoundMask(const PathData &d, const MaskRegion &r) {
@@ -234,9 +246,12 @@ long long runBoundMask(const PathData &d, const MaskRegion &r) {
   return sum + stopExtra;
 }
 
-// A link t is left alone: the run it starts is counted whole. On smallworld
-// (path_families) 100: 855,835 nodes against 867,842 with the sums' caps
-// alone, 4.76 G instructions against 5.02 G (callgrind).
+// A link t, counted whole with its run, takes what runBound kept for it
+// (keepLinkCap). On smallworld (path_families) 100: 855,835 nodes against
+// 867,842 with the sums' caps alone, 4.76 G instructions against 5.02 G
+// (callgrind), with the steps to links left at the sums' caps; with the
+// caps of the links too, smallworld 112 2,061,886 nodes against 1,515,455
+// (0.77 s against 0.72 s, median of 3).
 void runChildCaps(Graph G, int u, long long bound) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
@@ -250,10 +265,16 @@ void runChildCaps(Graph G, int u, long long bound) {
     const long long share = std::max(0LL, G->tab[st].wt + r.inMax[st]);
     d.caps.at[st] = std::min(d.caps.at[st], bound - share);
   }
+  for (const RegionScratch::LinkCap &c : r.linkCaps) {
+    const long long cap = c.pass == kNoEdge ? c.stop : std::max(c.stop, c.pass + bound);
+    long long &at = d.caps.at[static_cast<size_t>(c.t)];
+    at = std::min(at, cap);
+  }
 }
 
 long long runBound(Graph G, int u, long long exitBest) {
   RegionScratch &r = G->paths.region;
+  r.linkCaps.clear();
   long long sum = std::max(0LL, exitBest), stopExtra = 0;
   for (size_t i = 1; i < r.region.size(); i++) {
     const int x = r.region[i];
@@ -271,9 +292,14 @@ long long runBound(Graph G, int u, long long exitBest) {
       continue;
     if (!walkRun(r, x, u, a, b))
       return LLONG_MAX;  // left to the other bounds
-    long long fullAB = 0, fullBA = 0, stop = 0;
-    runBothWays(G, r.run, a, b, u, fullAB, fullBA, stop);
-    addRun(fullAB, fullBA, stop, sum, stopExtra);
+    long long fullAB = 0, fullBA = 0, stopA = 0, stopB = 0;
+    runBothWays(G, r.run, a, b, u, fullAB, fullBA, stopA, stopB);
+    const long long passed = std::max({0LL, fullAB, fullBA});
+    addRun(fullAB, fullBA, std::max(stopA, stopB), sum, stopExtra);
+    if (a == u && stopA != kNoEdge)
+      keepLinkCap(G, r.run.front(), u, stopA, fullAB, passed);
+    if (b == u && stopB != kNoEdge)
+      keepLinkCap(G, r.run.back(), u, stopB, fullBA, passed);
   }
   return sum + stopExtra;
 }

@@ -460,6 +460,15 @@ struct RegionScratch {
   std::vector<Links> links;
   std::vector<unsigned> runMark;  // the vertex's run is walked, by `stamp`
   std::vector<int> run;           // the run being walked
+  // Of the run bound, for each step of u to a link t, the end of a run it
+  // enters: what the path can add after t when it ends inside the run
+  // (`stop`), and when it passes the run whole, less the bound of the whole
+  // region (`pass`, kNoEdge: it cannot).
+  struct LinkCap {
+    long long stop, pass;
+    int t;
+  };
+  std::vector<LinkCap> linkCaps;
 
   // x enters the region: no neighbours yet.
   void clearLinks(size_t x) { links[x] = Links{}; }
@@ -947,7 +956,10 @@ long long runBound(Graph G, int u, long long exitBest);
 // Lowers ChildCaps::at of each step of u to a vertex t of R that is no link
 // and has a step onwards to `bound` (runBound's, not LLONG_MAX) less t's
 // share of it: an extension through t enters it once, and the rest of it is
-// counted by the other shares.
+// counted by the other shares. Of each step to a link, the first of a run
+// entered from u, lowers it to what runBound kept for it (LinkCap): the
+// best stop within the run, or the pass of the run whole with what the rest
+// of the region adds.
 void runChildCaps(Graph G, int u, long long bound);
 
 // The same bound for the mask search's region `r`, whose exitAt, gainAt,

@@ -184,6 +184,8 @@ void buildSteps(Graph G) {
   r.runMark.assign(V, 0);
   r.run.clear();
   r.run.reserve(V);
+  r.linkCaps.clear();
+  r.linkCaps.reserve(V);
   r.region.clear();
   r.region.reserve(V);
   placeMembers(G);
