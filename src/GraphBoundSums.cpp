@@ -310,16 +310,14 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
 }
 
 // The children's bounds for extensionBound in a larger component, from the
-// region and in-maxima it has just built.
-void regionChildCaps(Graph G, int u, long long exitAdd, long long outRest) {
+// region and in-maxima it has just built; `entered` is the gains of R (each
+// at least 0) with the exit's share.
+void regionChildCaps(Graph G, int u, long long entered, long long outRest) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
   const Successors &adj = G->succ;
   const int cu = d.prep.comp[static_cast<size_t>(u)];
   auto gainOf = [&](size_t t) { return std::max(0LL, G->tab[t].wt + r.inMax[t]); };
-  long long entered = exitAdd;
-  for (size_t i = 1; i < r.region.size(); i++)
-    entered += gainOf(static_cast<size_t>(r.region[i]));
   for (int k = adj.start[static_cast<size_t>(u)]; k < adj.start[static_cast<size_t>(u) + 1]; k++) {
     const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
     if (d.prep.comp[t] == cu && d.marks.visited[t] == 0)
@@ -361,13 +359,16 @@ void meetStep(RegionScratch &r, size_t x, size_t t, long long w, bool links) {
 // region vertex's best step (at least 0) to `out`, sets `stepU` to u's,
 // `arcs` to the edges looked at and `allLeave` to whether every region
 // vertex has a step out of the component; returns the best step out of the
-// component (kNoExit if none).
+// component (kNoExit if none). Sets the bit of each vertex of R in the
+// memo's key, when it has one (memoKey).
 long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arcs, bool &allLeave,
                      bool links) {
   PathData &d = G->paths;
   RegionScratch &r = d.region;
   const Successors &adj = G->succ;
   const int cu = d.prep.comp[static_cast<size_t>(u)];
+  uint64_t *key = memoKey(d, u);
+  const size_t base = static_cast<size_t>(d.prep.first[static_cast<size_t>(cu)]);
   if (++r.stamp == 0) {
     std::fill(r.mark.begin(), r.mark.end(), 0u);
     std::fill(r.runMark.begin(), r.runMark.end(), 0u);
@@ -383,6 +384,10 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
   allLeave = true;
   for (size_t i = 0; i < r.region.size(); i++) {
     const size_t x = static_cast<size_t>(r.region[i]);
+    if (key != nullptr && i > 0) {
+      const size_t q = d.lists.pos[x] - base;
+      key[q / 64] |= uint64_t{1} << (q % 64);
+    }
     long long step = 0, gone = kNoExit;
     unsigned char moves = 0;
     for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
@@ -475,19 +480,20 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   const long long outSum = out.total(exitBest);
   const int others = static_cast<int>(r.region.size()) - 1;
   GainSum in;
+  long long gains = 0;  // of R, each at least 0, for the children's bounds
   for (size_t i = 1; i < r.region.size(); i++) {
     const size_t t = static_cast<size_t>(r.region[i]);
     // Every vertex of R has an edge into it from the region.
     assert(r.inMax[t] != kNoEdge);
-    long long g = G->tab[t].wt + r.inMax[t];
-    if (exitBest != kNoExit || r.inCount[t] != others)
-      g = std::max(g, 0LL);
-    in.add(g, r.moves[t] != 0);
+    const long long g = G->tab[t].wt + r.inMax[t];
+    const long long gain = std::max(g, 0LL);
+    gains += gain;
+    in.add(exitBest != kNoExit || r.inCount[t] != others ? gain : g, r.moves[t] != 0);
   }
   const long long exitAdd = exitShare(exitBest, allLeave);
   long long best = std::min(in.total(exitAdd), outSum);
   // The children's bounds first: the assignment bound lowers them.
-  regionChildCaps(G, u, exitAdd, outSum - stepU);
+  regionChildCaps(G, u, exitAdd + gains, outSum - stepU);
   const size_t cu = static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]);
   if (best > limit && triedInComponent(d, gateModes.assignment, cu))
     best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));

@@ -973,9 +973,15 @@ long long runBoundMask(const PathData &d, const MaskRegion &r);
 // is kept (GateModes::memo), and empties it. REQUIRES: StepLists built.
 void memoBuild(PathData &d);
 
-// Makes the region just scanned from `u` (RegionScratch::region) the state
-// of the node being opened, when the memo is kept in u's component, and
-// returns the bound recorded for it (LLONG_MAX: none).
+// The words of the key of the region about to be scanned from `u`, all 0,
+// for the scan to set the bit of each vertex of R (by position in u's
+// component), when the memo is kept in u's component; otherwise nullptr.
+uint64_t *memoKey(PathData &d, int u);
+
+// Makes the region just scanned from `u`, its key set, the state of the
+// node being opened, when the memo is kept in u's component, and returns
+// the bound recorded for it (LLONG_MAX: none). REQUIRES: memoKey before the
+// scan.
 long long memoFind(PathData &d, int u);
 
 // Records `bound` for the state of the node being opened, if it has one.

@@ -77,20 +77,20 @@ void memoBuild(PathData &d) {
   m.hits = 0;
 }
 
+uint64_t *memoKey(PathData &d, int u) {
+  RegionMemo &m = d.memo;
+  m.cur.u = -1;
+  if (m.kept[static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)])] == 0)
+    return nullptr;
+  std::fill(m.curKey.begin(), m.curKey.end(), 0);
+  return m.curKey.data();
+}
+
 long long memoFind(PathData &d, int u) {
   RegionMemo &m = d.memo;
   const size_t su = static_cast<size_t>(u);
-  const size_t c = static_cast<size_t>(d.prep.comp[su]);
-  m.cur.u = -1;
-  if (m.kept[c] == 0)
+  if (m.kept[static_cast<size_t>(d.prep.comp[su])] == 0)
     return LLONG_MAX;
-  const RegionScratch &r = d.region;
-  const size_t base = static_cast<size_t>(d.prep.first[c]);
-  std::fill(m.curKey.begin(), m.curKey.end(), 0);
-  for (size_t i = 1; i < r.region.size(); i++) {
-    const size_t q = d.lists.pos[static_cast<size_t>(r.region[i])] - base;
-    m.curKey[q / 64] |= uint64_t{1} << (q % 64);
-  }
   const uint64_t h = std::accumulate(m.curKey.begin(), m.curKey.end(), mix(su + 1),
                                      [](uint64_t acc, uint64_t w) { return mix(acc ^ w); });
   m.cur = {h, u};
