@@ -229,6 +229,11 @@ TEST(ExtensionBound, AtLeastBestExtensionInLargerComponents) {
   // bound), from paths of every length that leave arcs of the ring behind.
   for (int round = 0; round < 8; round++)
     expectBoundsHold(twoWayRing(rng, 65 + round, 2 + round % 4), rng, 12, 10 + 10 * (round % 4));
+  // Smallworld rings (a chord every five vertices): paths whose end steps
+  // into runs that end at a chord's end, where each such step's bound is the
+  // best stop in the run or its pass and the rest of the region.
+  for (int round = 0; round < 6; round++)
+    expectBoundsHold(ref::smallWorldModel(rng, 65 + 2 * round), rng, 16, 20 + 12 * (round % 4));
 }
 
 namespace {
