@@ -250,8 +250,8 @@ long long runBoundMask(const PathData &d, const MaskRegion &r) {
 // (keepLinkCap). On smallworld (path_families) 100: 855,835 nodes against
 // 867,842 with the sums' caps alone, 4.76 G instructions against 5.02 G
 // (callgrind), with the steps to links left at the sums' caps; with the
-// caps of the links too, smallworld 112 2,061,886 nodes against 1,515,455
-// (0.77 s against 0.72 s, median of 3).
+// caps of the links too, smallworld 112 seed 1 took 1,515,455 nodes
+// against 2,061,886 without them (0.72 s against 0.77 s, median of 3).
 void runChildCaps(Graph G, int u, long long bound) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
