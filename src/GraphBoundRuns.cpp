@@ -32,9 +32,10 @@ int onward(const RegionScratch &r, size_t x, int from) {
 // (before run[0]) or from `b` (after its last link), the whole run and the
 // edge on to the other end (`fullAB`, `fullBA`, kNoEdge when it cannot
 // pass), and the best stop within it from each end (`stopA`, `stopB`,
-// kNoEdge when it cannot enter from there). One pass for both ways: entering from b, a stop ends a
-// suffix of the run, worth the gains from b's side after the last missing
-// edge less a prefix of them, the least prefix giving the best stop.
+// kNoEdge when it cannot enter from there). One pass for both ways:
+// entering from b, a stop ends a suffix of the run, worth the gains from
+// b's side after the last missing edge less a prefix of them, the least
+// prefix giving the best stop.
 // Walked once rather than once each way, the run bound took
 // 1.19 G instructions against 1.31 G on smallworld (path_families) 100
 // (callgrind), the whole search 4.63 G against 4.76 G.
