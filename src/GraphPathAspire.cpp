@@ -143,9 +143,9 @@ long long bestOverStarts(Graph G) {
   // By bound: first the starts with the root's bound, then the others (by
   // their caps, which the component chain sets, looser).
   struct Start {
-    bool loose;
     long long bound;
     int v;
+    bool loose;
   };
   std::vector<Start> order;
   bool bounded = false;                                      // some start has the root's bound
@@ -165,7 +165,7 @@ long long bestOverStarts(Graph G) {
         bounded = true;
       }
     }
-    order.push_back({loose, b, static_cast<int>(v)});
+    order.push_back({b, static_cast<int>(v), loose});
   }
   if (!bounded)
     return kNoLimit;
@@ -178,7 +178,7 @@ long long bestOverStarts(Graph G) {
   // below it is searched for a path worth as much, one above it for more.
   long long top = 0;
   int holder = -1;
-  for (const auto &[loose, bound, v] : order) {
+  for (const auto &[bound, v, loose] : order) {
     const long long floor = v < holder ? top - 1 : top;
     if (bound <= floor)
       continue;
