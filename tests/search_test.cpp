@@ -927,11 +927,27 @@ std::vector<Found> searchEveryStartOverFloor(Graph G, long long floor) {
 // bounds and of floors not beaten) keeps every search of the report exact:
 // each start against the best so far or the floor, against the reference,
 // and the path kept the reference report's. The search from above forced
-// on everywhere, so that small graphs take the floor's search: complete
-// graphs of 9 vertices with narrow weights (equal values everywhere, so
-// that a tie at a lower start must win), sparse ones of 10 to 18, with
-// wide and narrow weights, and some of weights all negative (no floor).
-TEST(LongestPath, ReportOverTheFloorMatchesReference) {
+// on everywhere, so that small graphs take the floor's search, and the
+// bounds' gates as measured, all on and all off: complete graphs of 9
+// vertices with narrow weights (equal values everywhere, so that a tie at
+// a lower start must win), sparse ones of 10 to 18, with wide and narrow
+// weights, and some of weights all negative (no floor).
+class ReportOverTheFloor : public ::testing::TestWithParam<graphimpl::GateMode> {
+ protected:
+  void SetUp() override {
+    const graphimpl::GateMode mode = GetParam();
+    graphimpl::GateModes &g = graphimpl::gateModes;
+    g.cover = g.pieces = g.arborescence = g.assignment = g.runs = g.oneWay = g.memo = mode;
+  }
+  void TearDown() override { graphimpl::gateModes = graphimpl::GateModes{}; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Gates, ReportOverTheFloor,
+                         ::testing::Values(graphimpl::GateMode::kMeasured,
+                                           graphimpl::GateMode::kAlwaysOn,
+                                           graphimpl::GateMode::kAlwaysOff));
+
+TEST_P(ReportOverTheFloor, MatchesReference) {
   const FromAboveForced forced(graphimpl::GateMode::kAlwaysOn);
   std::mt19937 rng(5150);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
