@@ -5,9 +5,11 @@
 //
 //   path_trace FILE [V FLOOR]
 //
+// FLOOR=0 in the environment leaves out the report's floor (GRAPHpathFloor).
 // With V and FLOOR, only the search from V against FLOOR (how much of a
 // search is the proof, once the value to beat is known).
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,14 +37,20 @@ int main(int argc, char **argv) {
   }
   int maxlen = 0;
   long long maxval = 0;
+  // As the report: the floor first (FLOOR=0 in the environment: none).
+  const char *noFloor = std::getenv("FLOOR");
+  const long long floor = noFloor != nullptr && noFloor[0] == '0' ? LLONG_MIN : GRAPHpathFloor(G);
+  std::printf("floor %lld ms %.1f\n", floor,
+              std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   for (int v = 0; v < GRAPHnumV(G); v++) {
     const long long nodes = G->paths.throttles.nodes;
     const auto t0 = Clock::now();
     int len = maxlen;
-    long long val = maxval;
+    const long long beat = maxval > floor ? maxval : floor;
+    long long val = beat;
     std::free(GRAPHlongestPath(G, v, len, val));
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    const bool raised = val > maxval;
+    const bool raised = val > beat;
     if (raised) {
       maxlen = len;
       maxval = val;

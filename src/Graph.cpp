@@ -3,6 +3,7 @@
 // insertion or a search becomes the process's exit.
 #include "Graph.h"
 
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -97,4 +98,14 @@ Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val) {
     outOfMemory();
   }
   return bestPath;
+}
+
+long long GRAPHpathFloor(Graph G) {
+  try {
+    graphimpl::successors(G);
+    const long long best = graphimpl::pathFloor(G);
+    return best == graphimpl::kNoLimit ? LLONG_MIN : best - 1;
+  } catch (const std::bad_alloc &) {
+    outOfMemory();
+  }
 }

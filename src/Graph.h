@@ -61,4 +61,13 @@ int GRAPHdiameter(Graph G);
 // std::free. A path's value is its vertex weights plus its edge weights.
 Edge *GRAPHlongestPath(Graph G, int src, int &len, long long &val);
 
+// Returns a value to beat for the report over all start vertices: one
+// less than the best value of a maximal simple path of `G` from any vertex,
+// where the search finds it ahead of the report's searches (searching the
+// starts in order of their bounds, and keeping what it finds for them),
+// and LLONG_MIN where it does not, or no path is worth more than 0. A start
+// whose best path is worth no more than it cannot hold the report's path.
+// Exhausted memory ends the process with status -1.
+long long GRAPHpathFloor(Graph G);
+
 #endif  // GRAPHREPORT_GRAPH_H_

@@ -144,4 +144,19 @@ void longestPath(Graph G, int src, Edge *path, int &len, long long &val) {
   val = top;
 }
 
+long long pathFloor(Graph G) {
+  if (G->V == 0)
+    return kNoLimit;
+  preparePaths(G);
+  Edge none[1];
+  int len = 0;
+  long long val = LLONG_MAX;  // beaten nowhere: only the graph's shape is decided
+  if (shapedLongestPath(G, 0, none, len, val))
+    return kNoLimit;
+  if (G->paths.stage == PathStage::kPrepared)
+    buildSteps(G);
+  settleSmall(G);
+  return bestOverStarts(G);
+}
+
 }  // namespace graphimpl

@@ -215,6 +215,15 @@ struct PathTuning {
   // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
   // 1.55, 2.36 and 13.36 s).
   static constexpr long long kAboveSpan = 32;
+  // The starts are searched in order of the root's bound before the
+  // report's searches (bestOverStarts) only from components whose steps
+  // average at most kFloorDensest a vertex: complete (path_gen) 100, 120
+  // seed 2 and 140 took 0.43, 0.54 and 0.89 s with it, 0.15, 0.23 and
+  // 0.23 s without (tournament 60, 29 a vertex, the same); sparse 170
+  // seed 2 (3 a vertex) 0.72 s against 22.7 s, prefattach 360 seed 5
+  // 0.25 s against 0.45 s, hamchords 88 0.013 s against 0.031 s. No other
+  // density is measured.
+  static constexpr long long kFloorDensest = 8;
 
   // Subtour lookahead of the exact assignment bound (subtourBound): tried
   // wherever the assignment misses the cut and its optimum has a cycle of
@@ -1006,6 +1015,13 @@ bool beats(Graph G, int t, long long floor);
 // bound down (GraphPathAspire.cpp): the same answer, the same values kept.
 bool beatsFromAbove(Graph G, int src, long long floor);
 
+// The best value over all starts of a maximal path worth more than 0 (each
+// start's found as beats finds it, and kept), searching the starts in
+// order of the root's bound (rootBound, kept as their caps) where some
+// start is searched from above; kNoLimit when none is, or no path is worth
+// more than 0. REQUIRES: stage kSettled.
+long long bestOverStarts(Graph G);
+
 // Settles the best value of every small component whose successors are
 // settled (see GraphValueSearch.cpp) and moves the stage to kSettled.
 // REQUIRES: stage at least kStepsBuilt.
@@ -1039,6 +1055,13 @@ size_t openNode(Graph G, int u, long long limit, uint64_t endIn, const int *to, 
 // order; otherwise leaves all three alone. REQUIRES: `path` has room for
 // min(E, V) + 1 edges.
 void longestPath(Graph G, int src, Edge *path, int &len, long long &val);
+
+// The best value over all starts of a maximal path worth more than 0, found
+// before the report's searches by bestOverStarts where it applies (the
+// values found are kept for them); kNoLimit otherwise (no vertex, a
+// cactus-like graph, no start searched from above, or no path worth more
+// than 0).
+long long pathFloor(Graph G);
 
 }  // namespace graphimpl
 

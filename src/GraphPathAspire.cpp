@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "GraphInternal.h"
 
@@ -80,6 +82,17 @@ bool fromAbove(const PathData &d, size_t s) {
   return true;
 }
 
+// Whether component c's steps average at most kFloorDensest a vertex.
+bool sparseComponent(const PathData &d, size_t c) {
+  const int lo = d.prep.first[c], hi = d.prep.first[c + 1];
+  long long steps = 0;
+  for (int i = lo; i < hi; i++) {
+    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(i)]);
+    steps += d.lists.stepStart[x + 1] - d.lists.stepStart[x];
+  }
+  return steps <= T::kFloorDensest * (hi - lo);
+}
+
 }  // namespace
 
 // On the sparse family (bench/path_gen) the value search spent most of its
@@ -113,6 +126,68 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
     step++;
   }
   return beats(G, src, floor);
+}
+
+// The report's searches met each raise of the best value one start at a
+// time, in index order: on sparse (path_gen) 170 seed 2 the best rose from
+// 547 to 570 over 14 starts, each search finding a value one or two above
+// the last one and showing that nothing beats it, nearly a whole proof
+// each (18.7 s of 23 s before the best reached 563). The root's bounds are
+// tight there (561 from vertex 0, whose best is 547; 577 at most), so the
+// starts are searched here in order of their bounds, highest first, each
+// against the best found so far, until no start's bound is above it. Only
+// in components whose steps average at most kFloorDensest a vertex.
+long long bestOverStarts(Graph G) {
+  PathData &d = G->paths;
+  const size_t n = static_cast<size_t>(G->V);
+  // By bound: first the starts with the root's bound, then the others (by
+  // their caps, which the component chain sets, looser).
+  struct Start {
+    long long bound;
+    int v;
+    bool loose;
+  };
+  std::vector<Start> order;
+  bool bounded = false;                                      // some start has the root's bound
+  std::vector<signed char> sparse(d.prep.first.size(), -1);  // by component: -1 not yet counted
+  for (size_t v = 0; v < n; v++) {
+    long long b = d.values.known[v] != 0 ? d.values.best[v] : d.values.cap[v];
+    bool loose = true;
+    const size_t c = static_cast<size_t>(d.prep.comp[v]);
+    if (sparse[c] < 0)
+      sparse[c] = static_cast<signed char>(sparseComponent(d, c) ? 1 : 0);
+    if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && fromAbove(d, v)) {
+      const long long root = rootBound(G, static_cast<int>(v), 0);
+      if (root != LLONG_MAX) {
+        b = std::min(b, root);
+        d.values.cap[v] = b;
+        loose = false;
+        bounded = true;
+      }
+    }
+    order.push_back({b, static_cast<int>(v), loose});
+  }
+  if (!bounded)
+    return kNoLimit;
+  std::sort(order.begin(), order.end(), [](const Start &a, const Start &b) {
+    if (a.loose != b.loose)
+      return b.loose;
+    return a.bound != b.bound ? a.bound > b.bound : a.v < b.v;
+  });
+  // The best value, and its lowest start (-1: none above 0 yet): a start
+  // below it is searched for a path worth as much, one above it for more.
+  long long top = 0;
+  int holder = -1;
+  for (const auto &[bound, v, loose] : order) {
+    const long long floor = v < holder ? top - 1 : top;
+    if (bound <= floor)
+      continue;
+    if (beatsFromAbove(G, v, floor)) {
+      top = d.values.best[static_cast<size_t>(v)];
+      holder = v;
+    }
+  }
+  return holder < 0 ? kNoLimit : top;
 }
 
 }  // namespace graphimpl

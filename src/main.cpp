@@ -23,13 +23,17 @@ bool pathReport(Graph G, int numV, Edge *&bestPath) {
     return false;
   int maxlen = 0;
   long long maxval = 0;
+  // No start whose best path is worth at most `floor` holds the best path.
+  const long long floor = GRAPHpathFloor(G);
   for (int v = 0; v < numV; v++) {
-    // The best value so far is the value to beat: a search changes `val`
-    // exactly when it finds a path worth more, which is when it is kept.
+    // The value to beat is the best value so far, or the floor when that is
+    // higher: a search changes `val` exactly when it finds a path worth
+    // more, which is when it is kept.
     int len = maxlen;
-    long long val = maxval;
+    const long long beat = maxval > floor ? maxval : floor;
+    long long val = beat;
     Edge *path = GRAPHlongestPath(G, v, len, val);
-    if (val > maxval) {
+    if (val > beat) {
       maxlen = len;
       maxval = val;
       std::memcpy(bestPath, path, static_cast<size_t>(len) * sizeof(Edge));

@@ -906,6 +906,141 @@ TEST(LongestPath, MatchesReferenceForEntriesUnderTheBest) {
   }
 }
 
+// The report's searches as the program runs them: the floor first
+// (GRAPHpathFloor), then every start in order against the best so far or
+// the floor, when that is higher; a start's path is kept when it beats
+// what it was searched against.
+std::vector<Found> searchEveryStartOverFloor(Graph G, long long floor) {
+  std::vector<Found> runs;
+  long long running = 0;
+  for (int v = 0; v < GRAPHnumV(G); v++) {
+    const long long beat = std::max(running, floor);
+    runs.push_back(search(G, v, beat));
+    if (runs.back().val > beat)
+      running = runs.back().val;
+  }
+  return runs;
+}
+
+// The floor is one less than the best value over all starts, or none, and
+// what its search leaves behind (the values found, the caps of the starts'
+// bounds and of floors not beaten) keeps every search of the report exact:
+// each start against the best so far or the floor, against the reference,
+// and the path kept the reference report's. The search from above forced
+// on everywhere, so that small graphs take the floor's search, and the
+// bounds' gates as measured, all on and all off: complete graphs of 9
+// vertices with narrow weights (equal values everywhere, so that a tie at
+// a lower start must win), sparse ones of 10 to 18, with wide and narrow
+// weights, and some of weights all negative (no floor).
+class ReportOverTheFloor : public ::testing::TestWithParam<graphimpl::GateMode> {
+ protected:
+  void SetUp() override {
+    const graphimpl::GateMode mode = GetParam();
+    graphimpl::GateModes &g = graphimpl::gateModes;
+    g.cover = g.pieces = g.arborescence = g.assignment = g.runs = g.oneWay = g.memo = mode;
+  }
+  void TearDown() override { graphimpl::gateModes = graphimpl::GateModes{}; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Gates, ReportOverTheFloor,
+                         ::testing::Values(graphimpl::GateMode::kMeasured,
+                                           graphimpl::GateMode::kAlwaysOn,
+                                           graphimpl::GateMode::kAlwaysOff));
+
+TEST_P(ReportOverTheFloor, MatchesReference) {
+  const FromAboveForced forced(graphimpl::GateMode::kAlwaysOn);
+  std::mt19937 rng(5150);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  enum class Kind { kComplete, kSparseWide, kSparseNarrow, kNegative };
+  const struct {
+    Kind kind;
+    int rounds;
+  } cases[] = {{Kind::kComplete, 6},
+               {Kind::kSparseWide, 24},
+               {Kind::kSparseNarrow, 24},
+               {Kind::kNegative, 4}};
+  int floors = 0;
+  for (const auto &c : cases)
+    for (int round = 0; round < c.rounds; round++) {
+      ref::Model m = c.kind == Kind::kComplete
+                         ? completeModel(rng, 9, 1)
+                         : sparseModel(rng, pick(10, 18), c.kind == Kind::kSparseNarrow ? 1 : 10);
+      if (c.kind == Kind::kNegative) {
+        for (int &w : m.weights)
+          w = -std::abs(w) - 1;
+        for (auto &r : m.records)
+          r.wt = -std::abs(r.wt);
+        m.rebuild();
+      }
+      const std::string text = m.text();
+      ref::PathResult best;
+      for (int v = 0; v < m.V(); v++) {
+        const ref::PathResult r = ref::longestPath(m, v, 0);
+        if (r.val > best.val)
+          best = r;
+      }
+      Loaded g(text);
+      ASSERT_NE(g.G, nullptr);
+      const long long floor = GRAPHpathFloor(g.G);
+      if (floor != LLONG_MIN) {
+        ASSERT_EQ(floor, best.val - 1) << text;
+        floors++;
+      }
+      if (c.kind == Kind::kNegative) {
+        ASSERT_EQ(floor, LLONG_MIN) << text;
+      }
+      const std::vector<Found> runs = searchEveryStartOverFloor(g.G, floor);
+      long long running = 0;
+      std::vector<int> kept;
+      for (int v = 0; v < m.V(); v++) {
+        const long long beat = std::max(running, floor);
+        const ref::PathResult want = ref::longestPath(m, v, beat);
+        const Found &got = runs[static_cast<size_t>(v)];
+        ASSERT_EQ(got.val, want.val) << text << "from " << v << " entry " << beat;
+        ASSERT_EQ(got.vertices, want.vertices) << text << "from " << v << " entry " << beat;
+        if (got.val > beat) {
+          running = got.val;
+          kept = got.vertices;
+        }
+      }
+      ASSERT_EQ(running, best.val) << text;
+      ASSERT_EQ(kept, best.val > 0 ? best.vertices : std::vector<int>{}) << text;
+    }
+  EXPECT_GT(floors, 40);  // the floor's search was taken
+}
+
+// Beyond the reach of the reference: sparse graphs of 70 to 80 vertices,
+// the report's searches over the floor where the program takes it (the
+// search from above where it measures it) against those with no floor:
+// the same values kept, the same paths.
+TEST(LongestPath, ReportOverTheFloorMatchesPlainReportOnSparseGraphs) {
+  std::mt19937 rng(6160);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int floors = 0;
+  for (int round = 0; round < 3; round++) {
+    const std::string text = sparseModel(rng, pick(70, 80), 10).text();
+    Loaded over(text), plain(text);
+    ASSERT_NE(over.G, nullptr);
+    ASSERT_NE(plain.G, nullptr);
+    const long long floor = GRAPHpathFloor(over.G);
+    floors += floor != LLONG_MIN ? 1 : 0;
+    const std::vector<Found> got = searchEveryStartOverFloor(over.G, floor);
+    const std::vector<Found> want = searchEveryStartOverFloor(plain.G, LLONG_MIN);
+    auto kept = [](const std::vector<Found> &runs, long long floor) {
+      long long running = 0;
+      std::vector<int> path;
+      for (const Found &f : runs)
+        if (f.val > std::max(running, floor)) {
+          running = f.val;
+          path = f.vertices;
+        }
+      return std::make_pair(running, path);
+    };
+    ASSERT_EQ(kept(got, floor), kept(want, LLONG_MIN)) << text;
+  }
+  EXPECT_GT(floors, 0);
+}
+
 // Beyond the reach of the reference: sparse graphs of 72 to 80 vertices
 // (region searches and bit-mask ones), in the report's order (each search
 // against the best so far), with the search from above where the program
