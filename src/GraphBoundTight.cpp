@@ -81,17 +81,24 @@ int tightPieces(TightScratch &t) {
   return pieces;
 }
 
-// Calls f(column, reduced cost) for each entry of row i, its own column
-// included where it may take it.
-template <class F>
-void forReduced(const AssignScratch &s, int i, F f) {
-  const size_t si = static_cast<size_t>(i);
-  for (int e = s.start[si]; e < s.start[si + 1]; e++) {
-    const int j = s.col[static_cast<size_t>(e)];
-    f(j, reduced(s, i, j, s.cost[static_cast<size_t>(e)]));
+// The entries of reduced cost at most `slack`, by row from t.entryStart in
+// t.entryCol, each row's own column included where it may take it: one
+// pass over the problem, the few entries kept for the digraphs below.
+void collectTight(const AssignScratch &s, TightScratch &t, long long slack) {
+  const int n = s.n;
+  t.entryStart.assign(static_cast<size_t>(n) + 1, 0);
+  t.entryCol.clear();
+  for (int i = 0; i < n; i++) {
+    const size_t si = static_cast<size_t>(i);
+    for (int e = s.start[si]; e < s.start[si + 1]; e++) {
+      const int j = s.col[static_cast<size_t>(e)];
+      if (reduced(s, i, j, s.cost[static_cast<size_t>(e)]) <= slack)
+        t.entryCol.push_back(j);
+    }
+    if (s.leftOff[si] != 0 && reduced(s, i, i - 1, 0) <= slack)
+      t.entryCol.push_back(i - 1);
+    t.entryStart[si + 1] = static_cast<int>(t.entryCol.size());
   }
-  if (s.leftOff[si] != 0)
-    f(i - 1, reduced(s, i, i - 1, 0));
 }
 
 // At slack 0 the extensions are optima, perfect matchings of the tight
@@ -104,53 +111,54 @@ void alternatingPieces(const AssignScratch &s, TightScratch &t) {
   t.start.assign(static_cast<size_t>(n) + 1, 0);
   t.to.clear();
   for (int i = 0; i < n; i++) {
-    forReduced(s, i, [&](int j, long long rc) {
-      const int r = s.colRow[static_cast<size_t>(j)];
-      if (rc <= 0 && r != i)
+    const size_t si = static_cast<size_t>(i);
+    for (int e = t.entryStart[si]; e < t.entryStart[si + 1]; e++) {
+      const int r = s.colRow[static_cast<size_t>(t.entryCol[static_cast<size_t>(e)])];
+      if (r != i)
         t.to.push_back(r);
-    });
-    t.start[static_cast<size_t>(i) + 1] = static_cast<int>(t.to.size());
+    }
+    t.start[si + 1] = static_cast<int>(t.to.size());
   }
   tightPieces(t);
   t.rowPiece.assign(t.comp.begin(), t.comp.end());
 }
 
-// The digraph of the entries of reduced cost at most `slack` (at slack 0,
-// only those of some optimum, see alternatingPieces): node i for row i's
-// vertex, node n for the end; column j < n - 1 leads to node j + 1, column
-// n - 1 to the end. Marks in `must` the nodes every such extension passes:
-// the path's end, the end, and the rows that cannot take their own column.
+// The digraph of the entries collectTight kept (at slack 0, only those of
+// some optimum, see alternatingPieces): node i for row i's vertex, node n
+// for the end; column j < n - 1 leads to node j + 1, column n - 1 to the
+// end. Marks in `must` the nodes every such extension passes: the path's
+// end, the end, and the rows that cannot take their own column.
 void buildTight(const AssignScratch &s, TightScratch &t, long long slack) {
   const int n = s.n;
   const size_t nodes = static_cast<size_t>(n) + 1;
   // An entry of the matching joins its row to itself, within one piece.
-  auto kept = [&](int i, int j, long long rc) {
-    return rc <= slack &&
-           (slack > 0 || t.rowPiece[static_cast<size_t>(i)] ==
-                             t.rowPiece[static_cast<size_t>(s.colRow[static_cast<size_t>(j)])]);
+  auto kept = [&](int i, int j) {
+    return slack > 0 || t.rowPiece[static_cast<size_t>(i)] ==
+                            t.rowPiece[static_cast<size_t>(s.colRow[static_cast<size_t>(j)])];
   };
   t.start.assign(nodes + 1, 0);
   t.must.assign(nodes, 1);
   t.to.clear();
   for (int i = 0; i < n; i++) {
     const size_t si = static_cast<size_t>(i);
-    forReduced(s, i, [&](int j, long long rc) {
-      if (!kept(i, j, rc))
-        return;
+    for (int e = t.entryStart[si]; e < t.entryStart[si + 1]; e++) {
+      const int j = t.entryCol[static_cast<size_t>(e)];
+      if (!kept(i, j))
+        continue;
       if (i >= 1 && j == i - 1)
         t.must[si] = 0;  // left off
       else
         t.to.push_back(j == n - 1 ? n : j + 1);
-    });
+    }
     t.start[si + 1] = static_cast<int>(t.to.size());
   }
-  t.must[0] = 1;
 }
 
 }  // namespace
 
 bool tightChainCuts(AssignScratch &s, TightScratch &t, long long slack) {
   assert(slack >= 0 && s.n >= 1);
+  collectTight(s, t, slack);
   if (slack == 0)
     alternatingPieces(s, t);
   buildTight(s, t, slack);

@@ -594,6 +594,7 @@ struct SubtourScratch {
 // the slack, by node (a row's vertex, then the end) from `start` in `to`,
 // the nodes every extension passes, and the pieces' search and chain.
 struct TightScratch {
+  std::vector<int> entryStart, entryCol;  // the entries within the slack, by row
   std::vector<int> start, to;
   std::vector<unsigned char> must, mustIn;
   std::vector<int> index, low, comp, order, stack, chain;
