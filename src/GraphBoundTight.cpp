@@ -43,7 +43,7 @@ int tightPieces(TightScratch &t) {
   for (size_t root = 0; root < nodes; root++) {
     if (t.index[root] >= 0)
       continue;
-    t.walk.push_back({static_cast<int>(root), t.start[root]});
+    t.walk.emplace_back(static_cast<int>(root), t.start[root]);
     t.index[root] = t.low[root] = next++;
     t.stack.push_back(static_cast<int>(root));
     while (!t.walk.empty()) {
@@ -54,7 +54,7 @@ int tightPieces(TightScratch &t) {
         if (t.index[y] < 0) {
           t.index[y] = t.low[y] = next++;
           t.stack.push_back(static_cast<int>(y));
-          t.walk.push_back({static_cast<int>(y), t.start[y]});
+          t.walk.emplace_back(static_cast<int>(y), t.start[y]);
         } else if (t.comp[y] < 0) {
           t.low[sx] = std::min(t.low[sx], t.index[y]);
         }
