@@ -9,7 +9,11 @@
 // only the entries of some optimum count. On complete graphs whose root's
 // bound is the best value, the first-path search walks long prefixes whose
 // assignment still has an optimum but no path among its tight entries;
-// there the pieces of the few entries left rarely lie on one chain.
+// there the pieces of the few entries left rarely lie on one chain. Before
+// the pieces are taken, the steps every such path is forced to take
+// (forcedSteps) remove the entries that would leave a vertex it passes
+// another way, or close a cycle of forced steps: on complete 184 seed 2
+// this took the report from 12.7 s to 0.30 s.
 #include <algorithm>
 #include <cassert>
 #include <climits>
@@ -152,16 +156,195 @@ void buildTight(const AssignScratch &s, TightScratch &t, long long slack) {
     }
     t.start[si + 1] = static_cast<int>(t.to.size());
   }
+  t.start[nodes] = static_cast<int>(t.to.size());  // the end: no arcs out
+}
+
+// The forced steps' scratch for buildTight's digraph: every arc live, its
+// tail, the arcs into each node, the degrees, each node a chain of forced
+// arcs of its own, and every node to look at.
+void startForced(TightScratch &t) {
+  const size_t nodes = t.start.size() - 1;
+  const size_t arcs = t.to.size();
+  t.live.assign(arcs, 1);
+  t.tail.resize(arcs);
+  t.outDeg.resize(nodes);
+  t.inDeg.assign(nodes, 0);
+  for (size_t x = 0; x < nodes; x++) {
+    t.outDeg[x] = t.start[x + 1] - t.start[x];
+    for (int a = t.start[x]; a < t.start[x + 1]; a++) {
+      t.tail[static_cast<size_t>(a)] = static_cast<int>(x);
+      t.inDeg[static_cast<size_t>(t.to[static_cast<size_t>(a)])]++;
+    }
+  }
+  t.inStart.assign(nodes + 1, 0);
+  for (size_t x = 0; x < nodes; x++)
+    t.inStart[x + 1] = t.inStart[x] + t.inDeg[x];
+  std::vector<int> &next = t.head;  // by node: the next place in inArc
+  next.assign(t.inStart.begin(), t.inStart.end() - 1);
+  t.inArc.resize(arcs);
+  for (size_t a = 0; a < arcs; a++)
+    t.inArc[static_cast<size_t>(next[static_cast<size_t>(t.to[a])]++)] = static_cast<int>(a);
+  t.chainHead.resize(nodes);
+  t.chainTail.resize(nodes);
+  t.queue.clear();
+  for (size_t x = 0; x < nodes; x++) {
+    t.chainHead[x] = t.chainTail[x] = static_cast<int>(x);
+    t.queue.push_back(static_cast<int>(x));
+  }
+  t.forcedOut.assign(nodes, -1);
+  t.forcedIn.assign(nodes, -1);
+}
+
+// Removes arc a (if still there); its ends are looked at again.
+void killArc(TightScratch &t, int a) {
+  const size_t sa = static_cast<size_t>(a);
+  if (t.live[sa] == 0)
+    return;
+  t.live[sa] = 0;
+  const int x = t.tail[sa], y = t.to[sa];
+  t.outDeg[static_cast<size_t>(x)]--;
+  t.inDeg[static_cast<size_t>(y)]--;
+  t.queue.push_back(x);
+  t.queue.push_back(y);
+}
+
+// Removes the arcs out of x but `keep`.
+void killOut(TightScratch &t, size_t x, int keep) {
+  for (int a = t.start[x]; a < t.start[x + 1]; a++)
+    if (a != keep)
+      killArc(t, a);
+}
+
+// Removes the arcs into y but `keep`.
+void killIn(TightScratch &t, size_t y, int keep) {
+  for (int k = t.inStart[y]; k < t.inStart[y + 1]; k++)
+    if (t.inArc[static_cast<size_t>(k)] != keep)
+      killArc(t, t.inArc[static_cast<size_t>(k)]);
+}
+
+// Arc a, x -> y, is taken by every extension: both ends are passed, the
+// other arcs out of x and into y go, and so does the arc that would close
+// the chain of forced arcs through it into a cycle. Returns false when it
+// closes one itself.
+bool forceArc(TightScratch &t, int a) {
+  const size_t sa = static_cast<size_t>(a);
+  const int x = t.tail[sa], y = t.to[sa];
+  const size_t sx = static_cast<size_t>(x), sy = static_cast<size_t>(y);
+  t.forcedOut[sx] = y;
+  t.forcedIn[sy] = x;
+  for (const size_t e : {sx, sy}) {
+    if (t.must[e] == 0) {
+      t.must[e] = 1;
+      t.queue.push_back(static_cast<int>(e));
+    }
+  }
+  killOut(t, sx, a);
+  killIn(t, sy, a);
+  const int first = t.chainHead[sx], last = t.chainTail[sy];
+  if (first == y)
+    return false;
+  t.chainTail[static_cast<size_t>(first)] = last;
+  t.chainHead[static_cast<size_t>(last)] = first;
+  const size_t sl = static_cast<size_t>(last);
+  for (int b = t.start[sl]; b < t.start[sl + 1]; b++)
+    if (t.to[static_cast<size_t>(b)] == first)
+      killArc(t, b);
+  return true;
+}
+
+// The one arc left out of x, and into x.
+int soleOut(const TightScratch &t, size_t x) {
+  int a = t.start[x];
+  while (t.live[static_cast<size_t>(a)] == 0)
+    a++;
+  return a;
+}
+int soleIn(const TightScratch &t, size_t x) {
+  int k = t.inStart[x];
+  while (t.live[static_cast<size_t>(t.inArc[static_cast<size_t>(k)])] == 0)
+    k++;
+  return t.inArc[static_cast<size_t>(k)];
+}
+
+// Keeps in t.start and t.to only the arcs still live.
+void keepLive(TightScratch &t) {
+  const size_t nodes = t.start.size() - 1;
+  size_t kept = 0;
+  for (size_t x = 0; x < nodes; x++) {
+    const int from = t.start[x];
+    t.start[x] = static_cast<int>(kept);
+    for (int a = from; a < t.start[x + 1]; a++)
+      if (t.live[static_cast<size_t>(a)] != 0)
+        t.to[kept++] = t.to[static_cast<size_t>(a)];
+  }
+  t.start[nodes] = static_cast<int>(kept);
+  t.to.resize(kept);
+}
+
+// Steps every extension is forced to take, in buildTight's digraph: a node
+// it passes with one arc left out of it takes that arc, and one with one
+// arc left into it is entered by it (see forceArc). A node that need not be
+// passed and has no arc in or none out loses its arcs. Leaves in t.to only
+// the arcs left, and in t.must the nodes now known to be passed; returns
+// false when some node that must be passed is left without a way in or
+// out, or the forced arcs close a cycle.
+bool forcedSteps(TightScratch &t) {
+  startForced(t);
+  const int endNode = static_cast<int>(t.start.size()) - 2;
+  while (!t.queue.empty()) {
+    const int x = t.queue.back();
+    t.queue.pop_back();
+    const size_t sx = static_cast<size_t>(x);
+    const bool noOut = x != endNode && t.outDeg[sx] == 0;
+    const bool noIn = x != 0 && t.inDeg[sx] == 0;
+    if (t.must[sx] == 0) {
+      if (noOut || noIn) {
+        killOut(t, sx, -1);
+        killIn(t, sx, -1);
+      }
+      continue;
+    }
+    if (noOut || noIn)
+      return false;
+    if (x != endNode && t.outDeg[sx] == 1 && t.forcedOut[sx] < 0 && !forceArc(t, soleOut(t, sx)))
+      return false;
+    if (x != 0 && t.inDeg[sx] == 1 && t.forcedIn[sx] < 0 && !forceArc(t, soleIn(t, sx)))
+      return false;
+  }
+  keepLive(t);
+  return true;
+}
+
+// Whether the optimum is itself path-shaped: row 0 on through the row of
+// each column it takes to the end column, every other row on its own. Its
+// entries are then such a path, which the chain always finds.
+bool optimumIsPath(const AssignScratch &s, TightScratch &t) {
+  t.onPath.assign(static_cast<size_t>(s.n), 0);
+  for (int i = 0;;) {
+    t.onPath[static_cast<size_t>(i)] = 1;
+    const int j = s.rowCol[static_cast<size_t>(i)];
+    if (j == s.n - 1)
+      break;
+    i = j + 1;
+  }
+  for (int i = 1; i < s.n; i++)
+    if (t.onPath[static_cast<size_t>(i)] == 0 && s.rowCol[static_cast<size_t>(i)] != i - 1)
+      return false;
+  return true;
 }
 
 }  // namespace
 
 bool tightChainCuts(AssignScratch &s, TightScratch &t, long long slack) {
   assert(slack >= 0 && s.n >= 1);
+  if (optimumIsPath(s, t))
+    return false;
   collectTight(s, t, slack);
   if (slack == 0)
     alternatingPieces(s, t);
   buildTight(s, t, slack);
+  if (!forcedSteps(t))
+    return true;
   const int pieces = tightPieces(t);
   // Per piece: whether it holds a node every extension passes; then, over
   // the chains from the path's end's piece, the most such pieces one passes.

@@ -242,7 +242,9 @@ struct PathTuning {
   // the root's bound is the best value, the first-path search of complete
   // (path_gen) 152 seed 3 from vertex 0 took over 30 s without it, 0.17 s
   // (716 nodes) with it, 168 seed 4 1.22 s (15,447 nodes) against 0.39 s
-  // (809); trying it up to slack 3 opened the same nodes there.
+  // (809); trying it up to slack 3 opened the same nodes there. With the
+  // forced steps (forcedSteps) the whole report of complete 184 seed 2 took
+  // 0.30 s against 12.7 s, 188 seed 5 0.29 s against over 60 s.
   static constexpr long long kTightSlack = 0;
   // Region memo (RegionMemo): in components of at most kMemoLargest
   // vertices, kMemoSlots records, fewer where a region's key takes more
@@ -596,10 +598,15 @@ struct SubtourScratch {
 struct TightScratch {
   std::vector<int> entryStart, entryCol;  // the entries within the slack, by row
   std::vector<int> start, to;
-  std::vector<unsigned char> must, mustIn;
+  std::vector<unsigned char> must, mustIn, onPath;
   std::vector<int> index, low, comp, order, stack, chain;
   std::vector<int> rowPiece;              // at slack 0, the rows' pieces of the alternating digraph
   std::vector<std::pair<int, int>> walk;  // Tarjan's: a node, and its next arc
+  // The forced steps (forcedSteps): by arc whether it is left and its tail;
+  // the arcs into each node; the live degrees; the chains of forced arcs.
+  std::vector<unsigned char> live;
+  std::vector<int> tail, inStart, inArc, outDeg, inDeg, head, queue;
+  std::vector<int> chainHead, chainTail, forcedOut, forcedIn;
 };
 
 // Of the exact assignment bound in the mask search, where rows and columns
@@ -963,7 +970,9 @@ long long subtourCap(const PathData &d, int j);
 // such an extension takes only entries of reduced cost at most `slack`,
 // one path through them from the path's end (row 0) to the end column
 // through every row that cannot be left off, and there is none when the
-// strongly connected pieces holding those rows lie on no one chain.
+// strongly connected pieces holding those rows lie on no one chain, once
+// the entries that steps every such path is forced to take rule out are
+// removed.
 // REQUIRES: slack >= 0; the optimum solved in full.
 bool tightChainCuts(AssignScratch &s, TightScratch &t, long long slack);
 
