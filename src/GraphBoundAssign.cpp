@@ -175,6 +175,13 @@ bool inRange(long long limit, long long exitBest) {
   return limit != kNoLimit && std::abs(limit) < T::kArbRange && exitBest < T::kArbRange;
 }
 
+// Whether to look for the tight chain at `slack` over the limit (see tightMode).
+bool tightTried(long long slack) {
+  if (tightMode != GateMode::kMeasured)
+    return tightMode == GateMode::kAlwaysOn;
+  return slack <= T::kTightSlack;
+}
+
 // Calls f(column, cost) for each entry of row i, its own column included
 // where it may take it.
 template <class F>
@@ -363,7 +370,10 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
   warmStart(s, d, comp);
   const long long bound = solveAssignment(s, limit);
   d.throttles.work += static_cast<double>(s.col.size() + size);
-  const long long looked = bound > limit ? subtourBound(d, bound, limit) : bound;
+  long long looked = bound > limit ? subtourBound(d, bound, limit) : bound;
+  if (looked > limit && tightTried(bound - limit - 1) &&
+      tightChainCuts(s, d.tight, bound - limit - 1))
+    looked = limit;
   if (looked <= limit) {
     gate.cut();
     return looked;

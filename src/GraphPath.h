@@ -246,6 +246,15 @@ struct PathTuning {
   // (bench/path_families) 75, the mask bound without it 0.16 s and
   // 1.63 s, the general solver alone 1.71 s and 2.64 s.
   static constexpr GateRule kSubtourGate{64, 8, 16, false};
+  // Tight chain of the exact assignment bound (tightChainCuts): tried where
+  // the optimum is at most kTightSlack over the limit. At slack 0, where
+  // the root's bound is the best value, the first-path search of complete
+  // (path_gen) 152 seed 3 from vertex 0 took over 30 s without it, 0.17 s
+  // (716 nodes) with it, 168 seed 4 1.22 s (15,447 nodes) against 0.39 s
+  // (809); trying it up to slack 3 opened the same nodes there. With the
+  // forced steps (forcedSteps) the whole report of complete 184 seed 2 took
+  // 0.30 s against 12.7 s, 188 seed 5 0.29 s against over 60 s.
+  static constexpr long long kTightSlack = 0;
   // Region memo (RegionMemo): in components of at most kMemoLargest
   // vertices, kMemoSlots records, fewer where a region's key takes more
   // than kMemoWords / kMemoSlots words. On smallworld (path_families) 112,
@@ -284,6 +293,10 @@ inline GateMode fromAboveMode = GateMode::kMeasured;
 // Whether the exact assignment bound looks past its cycles (see
 // subtourBound): kMeasured by its gate; tests force it on or off.
 inline GateMode subtourMode = GateMode::kMeasured;
+// Whether the exact assignment bound looks for a chain through its tight
+// entries (see tightChainCuts): kMeasured where its slack is at most
+// kTightSlack; tests force it at every slack, or never.
+inline GateMode tightMode = GateMode::kMeasured;
 
 // The counters of one "try while it cuts" gate, since the graph last changed.
 class Throttle {
@@ -597,6 +610,23 @@ struct SubtourScratch {
   bool capped = false;
 };
 
+// Of the tight chain (tightChainCuts): the digraph of the entries within
+// the slack, by node (a row's vertex, then the end) from `start` in `to`,
+// the nodes every extension passes, and the pieces' search and chain.
+struct TightScratch {
+  std::vector<int> entryStart, entryCol;  // the entries within the slack, by row
+  std::vector<int> start, to;
+  std::vector<unsigned char> must, mustIn, onPath;
+  std::vector<int> index, low, comp, order, stack, chain;
+  std::vector<int> rowPiece;              // at slack 0, the rows' pieces of the alternating digraph
+  std::vector<std::pair<int, int>> walk;  // Tarjan's: a node, and its next arc
+  // The forced steps (forcedSteps): by arc whether it is left and its tail;
+  // the arcs into each node; the live degrees; the chains of forced arcs.
+  std::vector<unsigned char> live;
+  std::vector<int> tail, inStart, inArc, outDeg, inDeg, head, queue;
+  std::vector<int> chainHead, chainTail, forcedOut, forcedIn;
+};
+
 // Of the exact assignment bound in the mask search, where rows and columns
 // are the bits of the region: row b is the vertex of bit b, column b (b in
 // R) stands for that vertex, and column `end` (u's bit, never a column of a
@@ -742,6 +772,7 @@ struct PathData {
   ValueSearch valueSearch;
   FirstPathSearch firstPath;
   SubtourScratch subtour;
+  TightScratch tight;
 };
 
 // The edges changed: everything the search built is out of date.
@@ -948,6 +979,20 @@ long long subtourBound(PathData &d, long long bound, long long limit);
 // (what the extension can add after the step from the path's end to j),
 // or LLONG_MAX.
 long long subtourCap(const PathData &d, int j);
+
+// ---------------------------------------------------------------------------
+// Tight chain (GraphBoundTight.cpp), after the exact assignment.
+
+// Whether the optimum AssignScratch holds, with duals feasible and `slack`
+// over the limit, shows that no extension is worth more than the limit:
+// such an extension takes only entries of reduced cost at most `slack`,
+// one path through them from the path's end (row 0) to the end column
+// through every row that cannot be left off, and there is none when the
+// strongly connected pieces holding those rows lie on no one chain, once
+// the entries that steps every such path is forced to take rule out are
+// removed.
+// REQUIRES: slack >= 0; the optimum solved in full.
+bool tightChainCuts(AssignScratch &s, TightScratch &t, long long slack);
 
 // ---------------------------------------------------------------------------
 // Run bound (GraphBoundRuns.cpp), for both kinds of component.

@@ -55,9 +55,10 @@ long long bestByEnumeration(const std::vector<long long> &cost, int n) {
 }
 
 // A problem of n rows: each entry present with chance 1 - `missing` at a
-// cost from [-20, 20], sometimes twice, in random order; rows 1 .. n - 1
-// left off at random; column duals and proposed rows at random when `warm`.
-void fill(AssignScratch &s, std::mt19937 &rng, int n, double missing, bool warm) {
+// cost from [-spread, spread], sometimes twice, in random order; rows 1 ..
+// n - 1 left off at random; column duals and proposed rows at random when
+// `warm`.
+void fill(AssignScratch &s, std::mt19937 &rng, int n, double missing, bool warm, int spread = 20) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::bernoulli_distribution gone(missing);
   const size_t m = static_cast<size_t>(n);
@@ -75,7 +76,7 @@ void fill(AssignScratch &s, std::mt19937 &rng, int n, double missing, bool warm)
       cols.push_back(cols[static_cast<size_t>(pick(0, static_cast<int>(cols.size()) - 1))]);
     for (int j : cols) {
       s.col.push_back(j);
-      s.cost.push_back(pick(-20, 20));
+      s.cost.push_back(pick(-spread, spread));
     }
     s.start.push_back(static_cast<int>(s.col.size()));
     s.leftOff[i] = i > 0 && pick(0, 2) == 0 ? 1 : 0;
@@ -241,4 +242,75 @@ TEST(SolveMaskAssignment, MatchesEnumeration) {
       }
     }
   }
+}
+
+namespace {
+
+// The most a path-shaped assignment of `cost` (as bestByEnumeration's) is
+// worth: row 0 on through the row of each column it takes (row j + 1 for
+// column j) to the last column, every row off that path on its own column
+// (row i on column i - 1); LLONG_MIN if none.
+long long bestPathByEnumeration(const std::vector<long long> &cost, int n) {
+  const size_t m = static_cast<size_t>(n);
+  std::vector<int> perm(m);
+  std::iota(perm.begin(), perm.end(), 0);
+  std::vector<unsigned char> on(m);
+  long long best = LLONG_MIN;
+  do {
+    std::fill(on.begin(), on.end(), 0);
+    long long sum = 0;
+    bool ok = true;
+    for (size_t i = 0;;) {
+      on[i] = 1;
+      const long long c = cost[i * m + static_cast<size_t>(perm[i])];
+      ok = ok && c != kAssignNone;
+      sum -= ok ? c : 0;
+      if (perm[i] == n - 1)
+        break;
+      i = static_cast<size_t>(perm[i]) + 1;
+    }
+    for (size_t i = 1; i < m && ok; i++) {
+      if (on[i] == 0) {
+        ok = perm[i] + 1 == static_cast<int>(i) && cost[i * m + i - 1] != kAssignNone;
+        sum -= ok ? cost[i * m + i - 1] : 0;
+      }
+    }
+    if (ok)
+      best = std::max(best, sum);
+  } while (std::next_permutation(perm.begin(), perm.end()));
+  return best;
+}
+
+}  // namespace
+
+// The tight chain (tightChainCuts) after a full solve, at every slack from
+// 0 (the limit just under the optimum) up, against the best path-shaped
+// assignment: never a cut where that beats the limit. Costs from a narrow
+// range, so that optima tie and rows left off share them with rows on the
+// path. The cuts it does make are counted, so that the test shows it tried.
+TEST(TightChain, NeverCutsWherePathBeatsLimit) {
+  std::mt19937 rng(9191);
+  AssignScratch s;
+  graphimpl::TightScratch t;
+  int cuts = 0, kept = 0;
+  for (int round = 0; round < 3000; round++) {
+    const int n = 2 + round % 6;
+    const double missing = (round / 6 % 3) * 0.25;
+    fill(s, rng, n, missing, round % 2 == 1, 1 + round / 18 % 3);
+    const std::vector<long long> cost = denseCosts(s);
+    const long long bound = graphimpl::solveAssignment(s, graphimpl::kNoLimit);
+    if (bound == graphimpl::kLowest)
+      continue;
+    const long long path = bestPathByEnumeration(cost, n);
+    for (long long limit = bound - 1; limit >= bound - 4; limit--) {
+      const bool cut = graphimpl::tightChainCuts(s, t, bound - limit - 1);
+      if (path > limit) {
+        ASSERT_FALSE(cut) << "round " << round << ", limit " << limit;
+        kept++;
+      }
+      cuts += cut ? 1 : 0;
+    }
+  }
+  EXPECT_GT(cuts, 0);
+  EXPECT_GT(kept, 0);
 }

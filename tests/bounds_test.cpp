@@ -757,6 +757,52 @@ TEST(LongestPath, MatchesReferenceWithSubtoursLookedPast) {
 
 namespace {
 
+// Forces the tight chain of the exact assignment (tightChainCuts) at every
+// slack or at none for the life of the guard, with the exact assignment
+// always tried.
+struct TightForced {
+  explicit TightForced(GateMode mode) {
+    graphimpl::tightMode = mode;
+    graphimpl::gateModes.assignment = GateMode::kAlwaysOn;
+  }
+  ~TightForced() {
+    graphimpl::tightMode = GateMode::kMeasured;
+    graphimpl::gateModes = GateModes{};
+  }
+  TightForced(const TightForced &) = delete;
+  TightForced &operator=(const TightForced &) = delete;
+};
+
+}  // namespace
+
+// The chain through the assignment's tight entries tried at every node,
+// whatever the slack: the bound and the children's bounds at least the best
+// extension on two-way rings beyond the bit masks, where the general exact
+// assignment runs, at limits from just under the best extension (slack 0
+// where the assignment is exact there) down.
+TEST(ExtensionBound, AtLeastBestExtensionWithTightChain) {
+  std::mt19937 rng(2718);
+  for (int round = 0; round < 8; round++) {
+    const TightForced forced(GateMode::kAlwaysOn);
+    expectBoundsHold(twoWayRing(rng, 65 + round, 1 + round % 4), rng, 12, 10 + 10 * (round % 3));
+  }
+}
+
+// The whole search with the tight chain at every node and at none (the
+// exact assignment always tried), every start against the literal search,
+// on two-way rings beyond the bit masks.
+TEST(LongestPath, MatchesReferenceWithTightChain) {
+  for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kAlwaysOff}) {
+    std::mt19937 rng(mode == GateMode::kAlwaysOn ? 3141 : 3142);
+    for (int round = 0; round < 6; round++) {
+      const TightForced forced(mode);
+      expectSameAsLiteral(twoWayRing(rng, 65 + round % 4, 1 + round % 3));
+    }
+  }
+}
+
+namespace {
+
 // Forces the search from above (beatsFromAbove) on or off for the life of
 // the guard.
 struct AboveForced {

@@ -1092,6 +1092,35 @@ TEST(LongestPath, SubtourLookaheadMatchesPlainBoundOnSparseGraphs) {
   }
 }
 
+// Beyond the reach of the reference: complete graphs of 66 to 72 vertices,
+// where the root's bound is often the best value, in the report's order,
+// with the chain through the exact assignment's tight entries
+// (tightChainCuts) where the program takes it, at every slack, and at none:
+// the same values and paths.
+TEST(LongestPath, TightChainMatchesPlainBoundOnCompleteGraphs) {
+  std::mt19937 rng(1732);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const graphimpl::GateMode modes[] = {graphimpl::GateMode::kAlwaysOff,
+                                       graphimpl::GateMode::kMeasured,
+                                       graphimpl::GateMode::kAlwaysOn};
+  for (int round = 0; round < 2; round++) {
+    const std::string text = ref::familyModel(rng, ref::Family::kComplete, pick(66, 72)).text();
+    std::vector<Found> runs[3];
+    for (size_t k = 0; k < 3; k++) {
+      graphimpl::tightMode = modes[k];
+      runs[k] = searchEveryStart(text);
+      graphimpl::tightMode = graphimpl::GateMode::kMeasured;
+    }
+    for (size_t k = 1; k < 3; k++) {
+      ASSERT_EQ(runs[k].size(), runs[0].size());
+      for (size_t v = 0; v < runs[0].size(); v++) {
+        ASSERT_EQ(runs[k][v].val, runs[0][v].val) << text << "from " << v << " mode " << k;
+        ASSERT_EQ(runs[k][v].vertices, runs[0][v].vertices) << text << "from " << v;
+      }
+    }
+  }
+}
+
 // Weights near the ends of the 32-bit range that cancel along each step
 // (a vertex worth about +-2^31, each edge into it about minus that), so
 // that the steps gain little and the search from above is taken where the
