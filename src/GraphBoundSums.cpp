@@ -470,6 +470,7 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   const long long known = memoFind(d, u);
   if (known <= limit) {
     d.memo.hits++;
+    d.throttles.memo.cut();
     return known;
   }
   const long long outSum = out.total(exitBest);

@@ -246,6 +246,18 @@ struct PathTuning {
   static constexpr size_t kMemoLargest = 4096;
   static constexpr size_t kMemoSlots = size_t{1} << 16;
   static constexpr size_t kMemoWords = size_t{1} << 20;
+  // The records are made kMemoFirstSlots at a time at first, four times as
+  // many whenever half are in use: complete (path_gen) 120, a search of
+  // about a thousand nodes, took 2.5 MB more memory and 2 % more time with
+  // all of them made at once.
+  static constexpr size_t kMemoFirstSlots = size_t{1} << 10;
+  // In the other larger components the memo is looked up while one lookup
+  // in kMemoGate.rate finds a bound that cuts, otherwise at every sample-th
+  // chance. On ladder (path_families) 66 seeds 2 and 5 it cut 26 k of 69 k
+  // and 19 k of 50 k nodes (3.04 M and 3.14 M without it, 10.2 s and 9.8 s
+  // against 0.10 s), on bigrid 66 seed 1 83 k of 540 k; where it never cuts
+  // (complete (path_gen) 120, 152) its lookups cost about 1 %.
+  static constexpr GateRule kMemoGate{1024, 32, 16, false};
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -261,10 +273,9 @@ struct GateModes {
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
-  // The bounds kept by region (see RegionMemo): measured, only in the
-  // larger components marked for the run bound. Kept in every larger
-  // component, hamchords (path_families) 264 took 0.58 s against 0.58 s,
-  // prefattach 390 0.14 s against 0.16 s (median of 3): no gain measured.
+  // The bounds kept by region (see RegionMemo): measured, kept in every
+  // larger component, always looked up in those marked for the run bound,
+  // elsewhere as its gate (kMemoGate) lets it.
   GateMode memo = GateMode::kMeasured;
 };
 inline GateModes gateModes;
@@ -628,14 +639,17 @@ struct RegionMemo {
     long long bound = 0;
     int u = -1;
   };
-  std::vector<Slot> slots;
+  std::vector<Slot> slots;  // empty until the first lookup, then `room` of them
   std::vector<uint64_t> keys;
-  size_t words = 0;
+  size_t words = 0, room = 0;
+  size_t filled = 0;  // records in use
   State cur;
   std::vector<uint64_t> curKey;
   std::vector<State> open;
   std::vector<uint64_t> openKeys;
-  std::vector<unsigned char> kept;  // per component: the memo is kept there
+  // Per component: 0, the memo is not kept there; 1, looked up at every
+  // node; 2, looked up as PathThrottles::memo lets it.
+  std::vector<unsigned char> kept;
   long long hits = 0;               // nodes cut by a record, for the benchmarks
 };
 
@@ -644,6 +658,7 @@ struct PathThrottles {
   Throttle pieces;
   Throttle runs;
   Throttle subtour;
+  Throttle memo;  // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
   std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)

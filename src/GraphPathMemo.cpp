@@ -42,8 +42,30 @@ void record(RegionMemo &m, const RegionMemo::State &s, const uint64_t *key, long
     m.slots[slot].bound = std::min(m.slots[slot].bound, bound);
     return;
   }
+  if (m.slots[slot].u < 0)
+    m.filled++;
   m.slots[slot] = {s.hash, bound, s.u};
   std::copy(key, key + m.words, m.keys.begin() + static_cast<std::ptrdiff_t>(slot * m.words));
+}
+
+// Makes `count` empty records.
+void makeRoom(RegionMemo &m, size_t count) {
+  m.slots.assign(count, RegionMemo::Slot{});
+  m.keys.assign(count * m.words, 0);
+  m.filled = 0;
+}
+
+// Once half the records are in use, four times as many, up to `room`, with
+// the records made so far moved over.
+void growIfFull(RegionMemo &m) {
+  if (2 * m.filled <= m.slots.size() || m.slots.size() >= m.room)
+    return;
+  std::vector<RegionMemo::Slot> slots = std::move(m.slots);
+  std::vector<uint64_t> keys = std::move(m.keys);
+  makeRoom(m, std::min(m.room, 4 * slots.size()));
+  for (size_t i = 0; i < slots.size(); i++)
+    if (slots[i].u >= 0)
+      record(m, {slots[i].hash, slots[i].u}, keys.data() + i * m.words, slots[i].bound);
 }
 
 }  // namespace
@@ -58,18 +80,21 @@ void memoBuild(PathData &d) {
   for (size_t c = 0; c < count; c++) {
     const size_t size = static_cast<size_t>(p.first[c + 1] - p.first[c]);
     if (size <= static_cast<size_t>(kMaskMax) || size > PathTuning::kMemoLargest ||
-        mode == GateMode::kAlwaysOff ||
-        (mode == GateMode::kMeasured && d.lists.runComponent[c] == 0))
+        mode == GateMode::kAlwaysOff)
       continue;
-    m.kept[c] = 1;
+    m.kept[c] = mode == GateMode::kMeasured && d.lists.runComponent[c] == 0 ? 2 : 1;
     largest = std::max(largest, size);
   }
   m.words = (largest + 63) / 64;
   size_t slots = 0;
   if (m.words > 0)
     slots = std::min(PathTuning::kMemoSlots, std::bit_floor(PathTuning::kMemoWords / m.words));
-  m.slots.assign(slots, RegionMemo::Slot{});
-  m.keys.assign(slots * m.words, 0);
+  // The records are made at the first lookup, few at first (see
+  // growIfFull): a search of few nodes (a complete graph's) does not pay
+  // for clearing them all.
+  m.room = slots;
+  m.slots.clear();
+  m.keys.clear();
   m.curKey.assign(m.words, 0);
   m.cur = RegionMemo::State{};
   m.open.clear();
@@ -82,8 +107,11 @@ long long memoFind(PathData &d, int u) {
   const size_t su = static_cast<size_t>(u);
   const size_t c = static_cast<size_t>(d.prep.comp[su]);
   m.cur.u = -1;
-  if (m.kept[c] == 0)
+  if (m.kept[c] == 0 ||
+      (m.kept[c] == 2 && !d.throttles.memo.admit(PathTuning::kMemoGate, GateMode::kMeasured)))
     return LLONG_MAX;
+  if (m.slots.empty())
+    makeRoom(m, std::min(m.room, PathTuning::kMemoFirstSlots));
   const RegionScratch &r = d.region;
   const size_t base = static_cast<size_t>(d.prep.first[c]);
   std::fill(m.curKey.begin(), m.curKey.end(), 0);
@@ -100,8 +128,10 @@ long long memoFind(PathData &d, int u) {
 
 void memoCut(PathData &d, long long bound) {
   RegionMemo &m = d.memo;
-  if (m.cur.u >= 0)
+  if (m.cur.u >= 0) {
     record(m, m.cur, m.curKey.data(), bound);
+    growIfFull(m);
+  }
   m.cur.u = -1;
 }
 
@@ -122,8 +152,10 @@ void memoClose(PathData &d, long long bound) {
     return;
   assert(m.openKeys.size() >= m.words);
   const size_t at = m.openKeys.size() - m.words;
-  if (bound != LLONG_MAX)
+  if (bound != LLONG_MAX) {
     record(m, s, m.openKeys.data() + at, bound);
+    growIfFull(m);
+  }
   m.openKeys.resize(at);
 }
 

@@ -864,6 +864,34 @@ TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
   }
 }
 
+// The region memo where its lookups are gated (larger components not
+// marked for the run bound: one-way rings of 65 to 70 vertices with many
+// chords), the other gates measured: searches from random starts against
+// entry values around the best, as the literal one's. Over the rounds the
+// memo must cut nodes and outgrow its first records (moving them over), or
+// the test would not reach that code.
+TEST(LongestPath, MatchesReferenceWithRegionMemoGated) {
+  std::mt19937 rng(6610);
+  long long hits = 0;
+  size_t largest = 0;
+  for (int round = 0; round < 8; round++) {
+    ref::Model m = ringWithChords(rng, 65 + round % 6, 40 + round % 5);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    int len = 0;
+    long long val = LLONG_MIN;
+    std::free(GRAPHlongestPath(g.G, 0, len, val));  // builds the search's state
+    const graphimpl::PathData &d = g.G->paths;
+    ASSERT_EQ(d.prep.first.size(), 2u) << m.text();  // one component
+    ASSERT_EQ(d.memo.kept[0], 2) << m.text();        // looked up as the gate lets it
+    expectSameAsLiteralAtEntryValues(m, g.G, rng, 8, "round " + std::to_string(round) + ":\n");
+    hits += d.memo.hits;
+    largest = std::max(largest, d.memo.slots.size());
+  }
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(largest, graphimpl::PathTuning::kMemoFirstSlots);
+}
+
 // Components of 63, 64 and 65 vertices: the mask search's largest (bit 63
 // a row, a column and the end column of the exact assignment, which warm
 // starts and keeps solutions by bit) and the region lists' smallest. One-way
