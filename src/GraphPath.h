@@ -650,7 +650,7 @@ struct RegionMemo {
   // Per component: 0, the memo is not kept there; 1, looked up at every
   // node; 2, looked up as PathThrottles::memo lets it.
   std::vector<unsigned char> kept;
-  long long hits = 0;               // nodes cut by a record, for the benchmarks
+  long long hits = 0;  // nodes cut by a record, for the benchmarks
 };
 
 // The gates of the costlier bounds.
