@@ -13,8 +13,8 @@
 //    computed once per graph and stands for the whole branch.
 //  - Inside a component, a branch is cut when a bound on what any extension
 //    could still add shows it cannot reach the value it has to reach.
-//  - Two paths of a larger component that end at the same vertex with the
-//    same region (what is still reachable from there without the path)
+//  - Two paths of a component (of more than 32 vertices) that end at the
+//    same vertex with the same region (what is still reachable from there without the path)
 //    have the same extensions: a bound one's branch showed holds for the
 //    other's (the region memo).
 //  - The best value is found first (the value search, children in order of
@@ -244,6 +244,14 @@ struct PathTuning {
   // 130 k and 130 k nodes (2.06 M, 2.04 M and 2.04 M in all), in the same
   // time. No other component size is measured.
   static constexpr size_t kMemoLargest = 4096;
+  // Mask components get it too, from kMemoSmallest vertices (no smaller size
+  // measured), where they have at most kMemoMaskSteps steps a vertex: on
+  // bigrid (path_families) 60 seed 2 it cut 1.52 M nodes (9.69 M -> 8.53 M,
+  // 10.7 s -> 7.0 s), ladder 64 seed 3 2.57 M -> 38 k nodes, geometric 50
+  // seed 2 96 -> 67 ms; on tournament 60 seed 1 (about 30 steps a vertex)
+  // it cut 24 nodes and took 37 ms against 36 ms.
+  static constexpr size_t kMemoSmallest = 33;
+  static constexpr size_t kMemoMaskSteps = 8;
   static constexpr size_t kMemoSlots = size_t{1} << 16;
   static constexpr size_t kMemoWords = size_t{1} << 20;
   // The records are made kMemoFirstSlots at a time at first, four times as
@@ -251,7 +259,7 @@ struct PathTuning {
   // about a thousand nodes, took 2.5 MB more memory and 2 % more time with
   // all of them made at once.
   static constexpr size_t kMemoFirstSlots = size_t{1} << 10;
-  // In the other larger components the memo is looked up while one lookup
+  // In the other components the memo is looked up while one lookup
   // in kMemoGate.rate finds a bound that cuts, otherwise at every sample-th
   // chance. On ladder (path_families) 66 seeds 2 and 5 it cut 26 k of 69 k
   // and 19 k of 50 k nodes (3.04 M and 3.14 M without it, 10.2 s and 9.8 s
@@ -274,8 +282,10 @@ struct GateModes {
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
   // The bounds kept by region (see RegionMemo): measured, kept in every
-  // larger component, always looked up in those marked for the run bound,
-  // elsewhere as its gate (kMemoGate) lets it.
+  // component of kMemoSmallest to kMemoLargest vertices (in the mask
+  // search, those with few steps a vertex, kMemoMaskSteps), always looked
+  // up in those marked for the run bound, elsewhere as its gate
+  // (kMemoGate) lets it.
   GateMode memo = GateMode::kMeasured;
 };
 inline GateModes gateModes;
@@ -619,12 +629,14 @@ struct MaskAssign {
 };
 
 // What the search has shown of the extensions from a state of its path in
-// a larger component: every maximal extension of a path that ends at u with
-// region R (the vertices still reachable from u without the path) adds
-// at most `bound`, whatever the rest of the path, since the extensions, their
-// values and which of them are maximal depend on u and R alone. A node of
-// either search whose state is recorded with a bound at most its limit is
-// cut. Records, by a hash of (u, R), in `slots`, one per slot (a later one
+// a component of kMemoSmallest vertices or more: every maximal extension of a path that ends at u
+// with region R (the vertices still reachable from u without the path) adds at most `bound`,
+// whatever the rest of the path, since the extensions, their values and which of them are maximal
+// depend on u and R alone. A node of either search whose state is recorded with a bound at most its
+// limit is cut. Where a mask search's path must end in endIn (see endAfterStep), or must visit a
+// vertex (PathMarks::mustVisit), the extensions that do not are worth at most the node's limit,
+// whatever the rest of the path: a node cut there records its limit, not the lower bound of the
+// extensions that do. Records, by a hash of (u, R), in `slots`, one per slot (a later one
 // overwrites it), R as bits of positions in u's component in `keys`,
 // `words` words a record. The node being opened keeps its state in `cur`
 // (u -1: none); each open node keeps its on `open`, those with one their
@@ -970,7 +982,7 @@ void runChildCaps(Graph G, int u, long long bound);
 long long runBoundMask(const PathData &d, const MaskRegion &r);
 
 // ---------------------------------------------------------------------------
-// Region memo (GraphPathMemo.cpp), for the larger components.
+// Region memo (GraphPathMemo.cpp), for the components it is kept in.
 
 // Sizes RegionMemo for the components of the graph, marking those where it
 // is kept (GateModes::memo), and empties it. REQUIRES: StepLists built.
@@ -980,6 +992,9 @@ void memoBuild(PathData &d);
 // of the node being opened, when the memo is kept in u's component, and
 // returns the bound recorded for it (LLONG_MAX: none).
 long long memoFind(PathData &d, int u);
+
+// The same for a node of the mask search, at `u` with region bits `reach`.
+long long memoFindMask(PathData &d, int u, uint64_t reach);
 
 // Records `bound` for the state of the node being opened, if it has one.
 void memoCut(PathData &d, long long bound);

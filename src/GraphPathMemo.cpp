@@ -68,6 +68,16 @@ void growIfFull(RegionMemo &m) {
       record(m, {slots[i].hash, slots[i].u}, keys.data() + i * m.words, slots[i].bound);
 }
 
+// The steps within component c, from all its vertices.
+size_t stepsIn(const PathData &d, size_t c) {
+  size_t steps = 0;
+  for (int i = d.prep.first[c]; i < d.prep.first[c + 1]; i++) {
+    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(i)]);
+    steps += static_cast<size_t>(d.lists.stepStart[x + 1] - d.lists.stepStart[x]);
+  }
+  return steps;
+}
+
 }  // namespace
 
 void memoBuild(PathData &d) {
@@ -79,8 +89,11 @@ void memoBuild(PathData &d) {
   size_t largest = 0;
   for (size_t c = 0; c < count; c++) {
     const size_t size = static_cast<size_t>(p.first[c + 1] - p.first[c]);
-    if (size <= static_cast<size_t>(kMaskMax) || size > PathTuning::kMemoLargest ||
+    if (size < PathTuning::kMemoSmallest || size > PathTuning::kMemoLargest ||
         mode == GateMode::kAlwaysOff)
+      continue;
+    if (mode == GateMode::kMeasured && size <= static_cast<size_t>(kMaskMax) &&
+        stepsIn(d, c) > PathTuning::kMemoMaskSteps * size)
       continue;
     m.kept[c] = mode == GateMode::kMeasured && d.lists.runComponent[c] == 0 ? 2 : 1;
     largest = std::max(largest, size);
@@ -121,6 +134,24 @@ long long memoFind(PathData &d, int u) {
   }
   const uint64_t h = std::accumulate(m.curKey.begin(), m.curKey.end(), mix(su + 1),
                                      [](uint64_t acc, uint64_t w) { return mix(acc ^ w); });
+  m.cur = {h, u};
+  size_t slot = 0;
+  return holds(m, m.cur, m.curKey.data(), slot) ? m.slots[slot].bound : LLONG_MAX;
+}
+
+long long memoFindMask(PathData &d, int u, uint64_t reach) {
+  RegionMemo &m = d.memo;
+  const size_t su = static_cast<size_t>(u);
+  const size_t c = static_cast<size_t>(d.prep.comp[su]);
+  m.cur.u = -1;
+  if (m.kept[c] == 0 ||
+      (m.kept[c] == 2 && !d.throttles.memo.admit(PathTuning::kMemoGate, GateMode::kMeasured)))
+    return LLONG_MAX;
+  if (m.slots.empty())
+    makeRoom(m, std::min(m.room, PathTuning::kMemoFirstSlots));
+  std::fill(m.curKey.begin(), m.curKey.end(), 0);
+  m.curKey[0] = reach;
+  const uint64_t h = mix(mix(su + 1) ^ reach);
   m.cur = {h, u};
   size_t slot = 0;
   return holds(m, m.cur, m.curKey.data(), slot) ? m.slots[slot].bound : LLONG_MAX;
