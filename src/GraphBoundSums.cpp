@@ -188,6 +188,12 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   if ((d.marks.mustVisit[cu] & ~reach & avail) != 0)
     return limit;
   const uint64_t region = reach | s.bit[su];
+  const long long known = memoFindMask(d, u, reach);
+  if (known <= limit) {
+    d.memo.hits++;
+    d.throttles.memo.cut();
+    return known;
+  }
   const int size = std::popcount(region);
   d.throttles.band = arbBand(static_cast<size_t>(size));
   d.throttles.work += PathTuning::kMaskEntryWork * size;
@@ -475,6 +481,7 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   const long long known = memoFind(d, u);
   if (known <= limit) {
     d.memo.hits++;
+    d.throttles.memo.cut();
     return known;
   }
   const long long outSum = out.total(exitBest);

@@ -13,8 +13,8 @@
 //    computed once per graph and stands for the whole branch.
 //  - Inside a component, a branch is cut when a bound on what any extension
 //    could still add shows it cannot reach the value it has to reach.
-//  - Two paths of a larger component that end at the same vertex with the
-//    same region (what is still reachable from there without the path)
+//  - Two paths of a component (of more than 32 vertices) that end at the
+//    same vertex with the same region (what is still reachable from there without the path)
 //    have the same extensions: a bound one's branch showed holds for the
 //    other's (the region memo).
 //  - The best value is found first (the value search, children in order of
@@ -262,8 +262,28 @@ struct PathTuning {
   // 130 k and 130 k nodes (2.06 M, 2.04 M and 2.04 M in all), in the same
   // time. No other component size is measured.
   static constexpr size_t kMemoLargest = 4096;
+  // Mask components get it too, from kMemoSmallest vertices (no smaller size
+  // measured), where they have at most kMemoMaskSteps steps a vertex: on
+  // bigrid (path_families) 60 seed 2 it cut 1.52 M nodes (9.69 M -> 8.53 M,
+  // 10.7 s -> 7.0 s), ladder 64 seed 3 2.57 M -> 38 k nodes, geometric 50
+  // seed 2 96 -> 67 ms; on tournament 60 seed 1 (about 30 steps a vertex)
+  // it cut 24 nodes and took 37 ms against 36 ms.
+  static constexpr size_t kMemoSmallest = 33;
+  static constexpr size_t kMemoMaskSteps = 8;
   static constexpr size_t kMemoSlots = size_t{1} << 16;
   static constexpr size_t kMemoWords = size_t{1} << 20;
+  // The records are made kMemoFirstSlots at a time at first, four times as
+  // many whenever half are in use: complete (path_gen) 120, a search of
+  // about a thousand nodes, took 2.5 MB more memory and 2 % more time with
+  // all of them made at once.
+  static constexpr size_t kMemoFirstSlots = size_t{1} << 10;
+  // In the other components the memo is looked up while one lookup
+  // in kMemoGate.rate finds a bound that cuts, otherwise at every sample-th
+  // chance. On ladder (path_families) 66 seeds 2 and 5 it cut 26 k of 69 k
+  // and 19 k of 50 k nodes (3.04 M and 3.14 M without it, 10.2 s and 9.8 s
+  // against 0.10 s), on bigrid 66 seed 1 83 k of 540 k; where it never cuts
+  // (complete (path_gen) 120, 152) its lookups cost about 1 %.
+  static constexpr GateRule kMemoGate{1024, 32, 16, false};
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -279,10 +299,11 @@ struct GateModes {
   // Above 0: every cut of the arborescence bound that may be measured is,
   // with this budget of work (see CostGate), whatever the mode.
   double arbMeasure = 0;
-  // The bounds kept by region (see RegionMemo): measured, only in the
-  // larger components marked for the run bound. Kept in every larger
-  // component, hamchords (path_families) 264 took 0.58 s against 0.58 s,
-  // prefattach 390 0.14 s against 0.16 s (median of 3): no gain measured.
+  // The bounds kept by region (see RegionMemo): measured, kept in every
+  // component of kMemoSmallest to kMemoLargest vertices (in the mask
+  // search, those with few steps a vertex, kMemoMaskSteps), always looked
+  // up in those marked for the run bound, elsewhere as its gate
+  // (kMemoGate) lets it.
   GateMode memo = GateMode::kMeasured;
 };
 inline GateModes gateModes;
@@ -656,12 +677,14 @@ struct MaskAssign {
 };
 
 // What the search has shown of the extensions from a state of its path in
-// a larger component: every maximal extension of a path that ends at u with
-// region R (the vertices still reachable from u without the path) adds
-// at most `bound`, whatever the rest of the path, since the extensions, their
-// values and which of them are maximal depend on u and R alone. A node of
-// either search whose state is recorded with a bound at most its limit is
-// cut. Records, by a hash of (u, R), in `slots`, one per slot (a later one
+// a component of kMemoSmallest vertices or more: every maximal extension of a path that ends at u
+// with region R (the vertices still reachable from u without the path) adds at most `bound`,
+// whatever the rest of the path, since the extensions, their values and which of them are maximal
+// depend on u and R alone. A node of either search whose state is recorded with a bound at most its
+// limit is cut. Where a mask search's path must end in endIn (see endAfterStep), or must visit a
+// vertex (PathMarks::mustVisit), the extensions that do not are worth at most the node's limit,
+// whatever the rest of the path: a node cut there records its limit, not the lower bound of the
+// extensions that do. Records, by a hash of (u, R), in `slots`, one per slot (a later one
 // overwrites it), R as bits of positions in u's component in `keys`,
 // `words` words a record. The node being opened keeps its state in `cur`
 // (u -1: none); each open node keeps its on `open`, those with one their
@@ -676,15 +699,19 @@ struct RegionMemo {
     long long bound = 0;
     int u = -1;
   };
-  std::vector<Slot> slots;
+  std::vector<Slot> slots;  // empty until the first lookup, then `room` of them
   std::vector<uint64_t> keys;
-  size_t words = 0;
+  size_t words = 0, room = 0;
+  size_t filled = 0;  // records in use
   State cur;
   std::vector<uint64_t> curKey;
   std::vector<State> open;
   std::vector<uint64_t> openKeys;
-  std::vector<unsigned char> kept;  // per component: the memo is kept there
-  long long hits = 0;               // nodes cut by a record, for the benchmarks
+  // Per component: 0, the memo is not kept there; 1, looked up at every
+  // node; 2, looked up as PathThrottles::memo lets it.
+  std::vector<unsigned char> kept;
+  long long hits = 0;  // nodes cut by a record, for the benchmarks
+  bool keyed = false;  // memoKey made a key for the region being scanned
 };
 
 // The gates of the costlier bounds.
@@ -692,6 +719,7 @@ struct PathThrottles {
   Throttle pieces;
   Throttle runs;
   Throttle subtour;
+  Throttle memo;  // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
   std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)
@@ -1021,7 +1049,7 @@ void runChildCaps(Graph G, int u, long long bound);
 long long runBoundMask(const PathData &d, const MaskRegion &r);
 
 // ---------------------------------------------------------------------------
-// Region memo (GraphPathMemo.cpp), for the larger components.
+// Region memo (GraphPathMemo.cpp), for the components it is kept in.
 
 // Sizes RegionMemo for the components of the graph, marking those where it
 // is kept (GateModes::memo), and empties it. REQUIRES: StepLists built.
@@ -1029,14 +1057,18 @@ void memoBuild(PathData &d);
 
 // The words of the key of the region about to be scanned from `u`, all 0,
 // for the scan to set the bit of each vertex of R (by position in u's
-// component), when the memo is kept in u's component; otherwise nullptr.
+// component), when the memo is looked up at this node (kept in u's
+// component, and let through by its gate where it is gated); otherwise
+// nullptr. Makes the first records at the first lookup.
 uint64_t *memoKey(PathData &d, int u);
 
 // Makes the region just scanned from `u`, its key set, the state of the
-// node being opened, when the memo is kept in u's component, and returns
-// the bound recorded for it (LLONG_MAX: none). REQUIRES: memoKey before the
-// scan.
+// node being opened, when memoKey gave a key for it, and returns the bound
+// recorded for it (LLONG_MAX: none). REQUIRES: memoKey before the scan.
 long long memoFind(PathData &d, int u);
+
+// The same for a node of the mask search, at `u` with region bits `reach`.
+long long memoFindMask(PathData &d, int u, uint64_t reach);
 
 // Records `bound` for the state of the node being opened, if it has one.
 void memoCut(PathData &d, long long bound);

@@ -42,8 +42,40 @@ void record(RegionMemo &m, const RegionMemo::State &s, const uint64_t *key, long
     m.slots[slot].bound = std::min(m.slots[slot].bound, bound);
     return;
   }
+  if (m.slots[slot].u < 0)
+    m.filled++;
   m.slots[slot] = {s.hash, bound, s.u};
   std::copy(key, key + m.words, m.keys.begin() + static_cast<std::ptrdiff_t>(slot * m.words));
+}
+
+// Makes `count` empty records.
+void makeRoom(RegionMemo &m, size_t count) {
+  m.slots.assign(count, RegionMemo::Slot{});
+  m.keys.assign(count * m.words, 0);
+  m.filled = 0;
+}
+
+// Once half the records are in use, four times as many, up to `room`, with
+// the records made so far moved over.
+void growIfFull(RegionMemo &m) {
+  if (2 * m.filled <= m.slots.size() || m.slots.size() >= m.room)
+    return;
+  std::vector<RegionMemo::Slot> slots = std::move(m.slots);
+  std::vector<uint64_t> keys = std::move(m.keys);
+  makeRoom(m, std::min(m.room, 4 * slots.size()));
+  for (size_t i = 0; i < slots.size(); i++)
+    if (slots[i].u >= 0)
+      record(m, {slots[i].hash, slots[i].u}, keys.data() + i * m.words, slots[i].bound);
+}
+
+// The steps within component c, from all its vertices.
+size_t stepsIn(const PathData &d, size_t c) {
+  size_t steps = 0;
+  for (int i = d.prep.first[c]; i < d.prep.first[c + 1]; i++) {
+    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(i)]);
+    steps += static_cast<size_t>(d.lists.stepStart[x + 1] - d.lists.stepStart[x]);
+  }
+  return steps;
 }
 
 }  // namespace
@@ -57,31 +89,43 @@ void memoBuild(PathData &d) {
   size_t largest = 0;
   for (size_t c = 0; c < count; c++) {
     const size_t size = static_cast<size_t>(p.first[c + 1] - p.first[c]);
-    if (size <= static_cast<size_t>(kMaskMax) || size > PathTuning::kMemoLargest ||
-        mode == GateMode::kAlwaysOff ||
-        (mode == GateMode::kMeasured && d.lists.runComponent[c] == 0))
+    if (size < PathTuning::kMemoSmallest || size > PathTuning::kMemoLargest ||
+        mode == GateMode::kAlwaysOff)
       continue;
-    m.kept[c] = 1;
+    if (mode == GateMode::kMeasured && size <= static_cast<size_t>(kMaskMax) &&
+        stepsIn(d, c) > PathTuning::kMemoMaskSteps * size)
+      continue;
+    m.kept[c] = mode == GateMode::kMeasured && d.lists.runComponent[c] == 0 ? 2 : 1;
     largest = std::max(largest, size);
   }
   m.words = (largest + 63) / 64;
   size_t slots = 0;
   if (m.words > 0)
     slots = std::min(PathTuning::kMemoSlots, std::bit_floor(PathTuning::kMemoWords / m.words));
-  m.slots.assign(slots, RegionMemo::Slot{});
-  m.keys.assign(slots * m.words, 0);
+  // The records are made at the first lookup, few at first (see
+  // growIfFull): a search of few nodes (a complete graph's) does not pay
+  // for clearing them all.
+  m.room = slots;
+  m.slots.clear();
+  m.keys.clear();
   m.curKey.assign(m.words, 0);
   m.cur = RegionMemo::State{};
   m.open.clear();
   m.openKeys.clear();
   m.hits = 0;
+  m.keyed = false;
 }
 
 uint64_t *memoKey(PathData &d, int u) {
   RegionMemo &m = d.memo;
+  const size_t c = static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]);
   m.cur.u = -1;
-  if (m.kept[static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)])] == 0)
+  m.keyed = m.kept[c] == 1 ||
+            (m.kept[c] == 2 && d.throttles.memo.admit(PathTuning::kMemoGate, GateMode::kMeasured));
+  if (!m.keyed)
     return nullptr;
+  if (m.slots.empty())
+    makeRoom(m, std::min(m.room, PathTuning::kMemoFirstSlots));
   std::fill(m.curKey.begin(), m.curKey.end(), 0);
   return m.curKey.data();
 }
@@ -89,8 +133,9 @@ uint64_t *memoKey(PathData &d, int u) {
 long long memoFind(PathData &d, int u) {
   RegionMemo &m = d.memo;
   const size_t su = static_cast<size_t>(u);
-  if (m.kept[static_cast<size_t>(d.prep.comp[su])] == 0)
+  if (!m.keyed)
     return LLONG_MAX;
+  m.keyed = false;
   const uint64_t h = std::accumulate(m.curKey.begin(), m.curKey.end(), mix(su + 1),
                                      [](uint64_t acc, uint64_t w) { return mix(acc ^ w); });
   m.cur = {h, u};
@@ -98,10 +143,30 @@ long long memoFind(PathData &d, int u) {
   return holds(m, m.cur, m.curKey.data(), slot) ? m.slots[slot].bound : LLONG_MAX;
 }
 
+long long memoFindMask(PathData &d, int u, uint64_t reach) {
+  RegionMemo &m = d.memo;
+  const size_t su = static_cast<size_t>(u);
+  const size_t c = static_cast<size_t>(d.prep.comp[su]);
+  m.cur.u = -1;
+  if (m.kept[c] == 0 ||
+      (m.kept[c] == 2 && !d.throttles.memo.admit(PathTuning::kMemoGate, GateMode::kMeasured)))
+    return LLONG_MAX;
+  if (m.slots.empty())
+    makeRoom(m, std::min(m.room, PathTuning::kMemoFirstSlots));
+  std::fill(m.curKey.begin(), m.curKey.end(), 0);
+  m.curKey[0] = reach;
+  const uint64_t h = mix(mix(su + 1) ^ reach);
+  m.cur = {h, u};
+  size_t slot = 0;
+  return holds(m, m.cur, m.curKey.data(), slot) ? m.slots[slot].bound : LLONG_MAX;
+}
+
 void memoCut(PathData &d, long long bound) {
   RegionMemo &m = d.memo;
-  if (m.cur.u >= 0)
+  if (m.cur.u >= 0) {
     record(m, m.cur, m.curKey.data(), bound);
+    growIfFull(m);
+  }
   m.cur.u = -1;
 }
 
@@ -122,8 +187,10 @@ void memoClose(PathData &d, long long bound) {
     return;
   assert(m.openKeys.size() >= m.words);
   const size_t at = m.openKeys.size() - m.words;
-  if (bound != LLONG_MAX)
+  if (bound != LLONG_MAX) {
     record(m, s, m.openKeys.data() + at, bound);
+    growIfFull(m);
+  }
   m.openKeys.resize(at);
 }
 

@@ -72,7 +72,10 @@ size_t openNode(Graph G, int u, long long limit, uint64_t endIn, const int *to, 
   if (!oneWayOn(G, u)) {
     const long long bound = extensionBound(G, u, limit, endIn);
     if (bound <= limit) {
-      memoCut(d, bound);
+      // Where the path must end in endIn, the bound holds for the extensions
+      // that end there; the others add at most `limit` (see endAfterStep),
+      // which is what holds for every path with this end and region.
+      memoCut(d, endIn == ~uint64_t{0} ? bound : limit);
       leave(d, su);
       return SIZE_MAX;
     }

@@ -915,6 +915,69 @@ TEST(LongestPath, MatchesReferenceWithRegionMemoAtEntryValues) {
   }
 }
 
+// The region memo where its lookups are gated (larger components not
+// marked for the run bound: one-way rings of 65 to 70 vertices with many
+// chords), the other gates measured: searches from random starts against
+// entry values around the best, as the literal one's. Over the rounds the
+// memo must cut nodes and outgrow its first records (moving them over), or
+// the test would not reach that code.
+TEST(LongestPath, MatchesReferenceWithRegionMemoGated) {
+  std::mt19937 rng(6610);
+  long long hits = 0;
+  size_t largest = 0;
+  for (int round = 0; round < 8; round++) {
+    ref::Model m = ringWithChords(rng, 65 + round % 6, 40 + round % 5);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    int len = 0;
+    long long val = LLONG_MIN;
+    std::free(GRAPHlongestPath(g.G, 0, len, val));  // builds the search's state
+    const graphimpl::PathData &d = g.G->paths;
+    ASSERT_EQ(d.prep.first.size(), 2u) << m.text();  // one component
+    ASSERT_EQ(d.memo.kept[0], 2) << m.text();        // looked up as the gate lets it
+    expectSameAsLiteralAtEntryValues(m, g.G, rng, 8, "round " + std::to_string(round) + ":\n");
+    hits += d.memo.hits;
+    largest = std::max(largest, d.memo.slots.size());
+  }
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(largest, graphimpl::PathTuning::kMemoFirstSlots);
+}
+
+// The region memo in the mask search (components of 33 to 64 vertices),
+// forced on and measured, with the exact assignment forced on in most
+// rounds (where the path must end at some vertices, its bound holds only
+// for the extensions that end there, and is lower than what the memo may
+// keep): one-way and two-way rings with chords, some with weights near the
+// ends of the 32-bit range, every start against the literal search, then
+// in report order from two entry values and from random starts against
+// entry values around the best. The memo must cut nodes, or the test would
+// not reach it.
+TEST(LongestPath, MatchesReferenceWithMaskRegionMemo) {
+  std::mt19937 rng(6620);
+  long long hits = 0;
+  for (int round = 0; round < 12; round++) {
+    GateModes modes;
+    if (round % 2 == 0)
+      modes.memo = GateMode::kAlwaysOn;
+    if (round % 4 != 3)
+      modes.assignment = GateMode::kAlwaysOn;
+    GatesForced forced(modes);
+    const int n = 40 + (round * 7) % 25;
+    ref::Model m = round % 4 < 2 ? twoWayRing(rng, n - 5, 1 + round % 3)
+                                 : ringWithChords(rng, n, 2 + round % 5);
+    if (round % 3 == 1)
+      m = withExtremeWeights(m, rng);
+    expectSameAsLiteral(m);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    std::vector<int> path;
+    expectSameAsLiteralInReportOrder(m, g.G, round % 3 == 0 ? LLONG_MIN : 0, path);
+    expectSameAsLiteralAtEntryValues(m, g.G, rng, 6, "round " + std::to_string(round) + ":\n");
+    hits += g.G->paths.memo.hits;
+  }
+  EXPECT_GT(hits, 0);
+}
+
 // Components of 63, 64 and 65 vertices: the mask search's largest (bit 63
 // a row, a column and the end column of the exact assignment, which warm
 // starts and keeps solutions by bit) and the region lists' smallest. One-way
