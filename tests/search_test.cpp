@@ -1041,6 +1041,79 @@ TEST(LongestPath, ReportOverTheFloorMatchesPlainReportOnSparseGraphs) {
   EXPECT_GT(floors, 0);
 }
 
+// What the floor's search keeps (values, the caps of the starts' bounds and
+// of floors not beaten) holds for the edges it was found on only: after
+// each edge changed, the floor again and searches from the starts in a
+// random order against any entry value, those under the floor included,
+// against the reference on the changed graph; then the report over the
+// new floor. The search from above forced on everywhere, so that small
+// graphs take the floor's search; sparse graphs of 10 to 16 vertices and
+// complete ones of 9, the edges changed drawn wide so that the best value
+// moves (removals too).
+TEST(LongestPath, FloorAfterEdgeChangesMatchesReference) {
+  const FromAboveForced forced(graphimpl::GateMode::kAlwaysOn);
+  std::mt19937 rng(7272);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int floors = 0, moved = 0;
+  for (int round = 0; round < 10; round++) {
+    ref::Model m = round < 3 ? completeModel(rng, 9, 2) : sparseModel(rng, pick(10, 16), 10);
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    long long before = LLONG_MIN;
+    for (int change = 0; change < 5; change++) {
+      const std::string at = "round " + std::to_string(round) + " change " + std::to_string(change);
+      ref::PathResult best;
+      for (int v = 0; v < m.V(); v++) {
+        const ref::PathResult r = ref::longestPath(m, v, 0);
+        if (r.val > best.val)
+          best = r;
+      }
+      moved += before != LLONG_MIN && best.val != before ? 1 : 0;
+      before = best.val;
+      const long long floor = GRAPHpathFloor(g.G);
+      if (floor != LLONG_MIN) {
+        ASSERT_EQ(floor, best.val - 1) << at;
+        floors++;
+      }
+      for (int call = 0; call < m.V(); call++) {
+        const int v = pick(0, m.V() - 1);
+        const long long entry = call % 3 == 0 ? 0 : best.val - pick(-1, 6);
+        const ref::PathResult want = ref::longestPath(m, v, entry);
+        const Found got = search(g.G, v, entry);
+        ASSERT_EQ(got.val, want.val) << at << " from " << v << " entry " << entry;
+        ASSERT_EQ(got.vertices, want.vertices) << at << " from " << v << " entry " << entry;
+      }
+      // The floor again, after searches from above against other values.
+      ASSERT_EQ(GRAPHpathFloor(g.G), floor) << at;
+      const std::vector<Found> runs = searchEveryStartOverFloor(g.G, floor);
+      long long running = 0;
+      std::vector<int> kept;
+      for (const Found &f : runs)
+        if (f.val > std::max(running, floor)) {
+          running = f.val;
+          kept = f.vertices;
+        }
+      ASSERT_EQ(running, best.val) << at;
+      ASSERT_EQ(kept, best.val > 0 ? best.vertices : std::vector<int>{}) << at;
+      // An edge of the best path made heavier or removed, or another edge
+      // anywhere changed.
+      int a = pick(0, m.V() - 1), b = pick(0, m.V() - 1);
+      if (change % 2 == 0 && best.vertices.size() > 1) {
+        const size_t k = static_cast<size_t>(pick(0, static_cast<int>(best.vertices.size()) - 2));
+        a = best.vertices[k];
+        b = best.vertices[k + 1];
+      }
+      if (a == b)
+        b = (a + 1) % m.V();
+      const int w = pick(0, 3) == 0 ? 0 : pick(-20, 30);
+      GRAPHinsertE(g.G, a, b, w);
+      m.madj[static_cast<size_t>(a)][static_cast<size_t>(b)] = w;
+    }
+  }
+  EXPECT_GT(floors, 20);  // the floor's search was taken
+  EXPECT_GT(moved, 10);   // and the changes moved the best value
+}
+
 // Beyond the reach of the reference: sparse graphs of 72 to 80 vertices
 // (region searches and bit-mask ones), in the report's order (each search
 // against the best so far), with the search from above where the program
