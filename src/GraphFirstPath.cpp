@@ -1,5 +1,6 @@
 // First-path search: once the best value is known, the first path in
 // depth-first order worth exactly that value.
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstdint>
@@ -148,6 +149,12 @@ long long pathFloor(Graph G) {
   if (G->V == 0)
     return kNoLimit;
   preparePaths(G);
+  // Where no start's cap is above 0, no path is worth more than 0 and the
+  // report's searches end at their caps: the shape's tables and the steps
+  // would cost more than the whole report (a graph of negative weights).
+  const std::vector<long long> &cap = G->paths.values.cap;
+  if (std::none_of(cap.begin(), cap.end(), [](long long c) { return c > 0; }))
+    return kNoLimit;
   Edge none[1];
   int len = 0;
   long long val = LLONG_MAX;  // beaten nowhere: only the graph's shape is decided
