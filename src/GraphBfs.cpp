@@ -402,10 +402,12 @@ void Reach::eccentricities(const int *src, int count, int *ecc) {
   }
 }
 
-int strongComponents(const Csr &out, std::vector<int> &comp) {
+int strongComponents(const Csr &out, std::vector<int> &comp, std::vector<int> *order) {
   // Tarjan's algorithm with an explicit stack of (vertex, next arc) frames.
   const size_t V = idx(out.V);
   comp.assign(V, -1);
+  if (order != nullptr)
+    order->clear();
   std::vector<int> low(V), num(V, -1), stack, frames, arcs;
   stack.reserve(V);
   int counter = 0, count = 0;
@@ -441,6 +443,8 @@ int strongComponents(const Csr &out, std::vector<int> &comp) {
           w = stack.back();
           stack.pop_back();
           comp[idx(w)] = count;
+          if (order != nullptr)
+            order->push_back(w);
         } while (w != v);
         count++;
       }

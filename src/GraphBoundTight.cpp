@@ -31,58 +31,12 @@ long long reduced(const AssignScratch &s, int i, int j, long long cost) {
   return cost - s.u[static_cast<size_t>(i)] - s.v[static_cast<size_t>(j)];
 }
 
-// The strongly connected pieces of t's digraph (Tarjan's, without
-// recursion): t.comp by node, numbered sinks first, so that every arc
-// between pieces goes to a lower number; t.order the nodes piece by piece.
-// Returns the number of pieces.
+// The strongly connected pieces of t's digraph: t.comp by node, numbered
+// sinks first, so that every arc between pieces goes to a lower number;
+// t.order the nodes piece by piece. Returns the number of pieces.
 int tightPieces(TightScratch &t) {
-  const size_t nodes = t.start.size() - 1;
-  t.index.assign(nodes, -1);
-  t.low.assign(nodes, 0);
-  t.comp.assign(nodes, -1);
-  t.order.clear();
-  t.stack.clear();
-  t.walk.clear();
-  int next = 0, pieces = 0;
-  for (size_t root = 0; root < nodes; root++) {
-    if (t.index[root] >= 0)
-      continue;
-    t.walk.emplace_back(static_cast<int>(root), t.start[root]);
-    t.index[root] = t.low[root] = next++;
-    t.stack.push_back(static_cast<int>(root));
-    while (!t.walk.empty()) {
-      auto &[x, e] = t.walk.back();
-      const size_t sx = static_cast<size_t>(x);
-      if (e < t.start[sx + 1]) {
-        const size_t y = static_cast<size_t>(t.to[static_cast<size_t>(e++)]);
-        if (t.index[y] < 0) {
-          t.index[y] = t.low[y] = next++;
-          t.stack.push_back(static_cast<int>(y));
-          t.walk.emplace_back(static_cast<int>(y), t.start[y]);
-        } else if (t.comp[y] < 0) {
-          t.low[sx] = std::min(t.low[sx], t.index[y]);
-        }
-        continue;
-      }
-      if (t.low[sx] == t.index[sx]) {
-        int z = -1;
-        do {
-          z = t.stack.back();
-          t.stack.pop_back();
-          t.comp[static_cast<size_t>(z)] = pieces;
-          t.order.push_back(z);
-        } while (z != x);
-        pieces++;
-      }
-      const int low = t.low[sx];
-      t.walk.pop_back();
-      if (!t.walk.empty()) {
-        const size_t p = static_cast<size_t>(t.walk.back().first);
-        t.low[p] = std::min(t.low[p], low);
-      }
-    }
-  }
-  return pieces;
+  const int nodes = static_cast<int>(t.start.size()) - 1;
+  return strongComponents(Csr{nodes, t.start.data(), t.to.data()}, t.comp, &t.order);
 }
 
 // The entries of reduced cost at most `slack`, by row from t.entryStart in

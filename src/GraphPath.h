@@ -638,9 +638,8 @@ struct TightScratch {
   std::vector<int> entryStart, entryCol;  // the entries within the slack, by row
   std::vector<int> start, to;
   std::vector<unsigned char> must, mustIn, onPath;
-  std::vector<int> index, low, comp, order, stack, chain;
-  std::vector<int> rowPiece;              // at slack 0, the rows' pieces of the alternating digraph
-  std::vector<std::pair<int, int>> walk;  // Tarjan's: a node, and its next arc
+  std::vector<int> comp, order, chain;
+  std::vector<int> rowPiece;  // at slack 0, the rows' pieces of the alternating digraph
   // The forced steps (forcedSteps): by arc whether it is left and its tail;
   // the arcs into each node; the live degrees; the chains of forced arcs.
   std::vector<unsigned char> live;

@@ -78,6 +78,19 @@ size_t stepsIn(const PathData &d, size_t c) {
   return steps;
 }
 
+// Whether the memo is looked up at this node of component c: kept there,
+// and let through by its gate where it is gated. Makes the first records
+// at the first lookup.
+bool lookedUp(PathData &d, size_t c) {
+  RegionMemo &m = d.memo;
+  if (m.kept[c] == 0 ||
+      (m.kept[c] == 2 && !d.throttles.memo.admit(PathTuning::kMemoGate, GateMode::kMeasured)))
+    return false;
+  if (m.slots.empty())
+    makeRoom(m, std::min(m.room, PathTuning::kMemoFirstSlots));
+  return true;
+}
+
 }  // namespace
 
 void memoBuild(PathData &d) {
@@ -120,12 +133,9 @@ uint64_t *memoKey(PathData &d, int u) {
   RegionMemo &m = d.memo;
   const size_t c = static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]);
   m.cur.u = -1;
-  m.keyed = m.kept[c] == 1 ||
-            (m.kept[c] == 2 && d.throttles.memo.admit(PathTuning::kMemoGate, GateMode::kMeasured));
+  m.keyed = lookedUp(d, c);
   if (!m.keyed)
     return nullptr;
-  if (m.slots.empty())
-    makeRoom(m, std::min(m.room, PathTuning::kMemoFirstSlots));
   std::fill(m.curKey.begin(), m.curKey.end(), 0);
   return m.curKey.data();
 }
@@ -148,11 +158,8 @@ long long memoFindMask(PathData &d, int u, uint64_t reach) {
   const size_t su = static_cast<size_t>(u);
   const size_t c = static_cast<size_t>(d.prep.comp[su]);
   m.cur.u = -1;
-  if (m.kept[c] == 0 ||
-      (m.kept[c] == 2 && !d.throttles.memo.admit(PathTuning::kMemoGate, GateMode::kMeasured)))
+  if (!lookedUp(d, c))
     return LLONG_MAX;
-  if (m.slots.empty())
-    makeRoom(m, std::min(m.room, PathTuning::kMemoFirstSlots));
   std::fill(m.curKey.begin(), m.curKey.end(), 0);
   m.curKey[0] = reach;
   const uint64_t h = mix(mix(su + 1) ^ reach);

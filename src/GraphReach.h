@@ -110,8 +110,9 @@ class Reach {
 // Strongly connected components of `out` (Tarjan, iterative): comp[v] is the
 // component of v, numbered so that every arc leads to a component of the
 // same or a lower number (sinks first). Returns the number of components.
-// Throws std::bad_alloc.
-int strongComponents(const Csr &out, std::vector<int> &comp);
+// With `order`, also sets it to the vertices component by component, in
+// that numbering. Throws std::bad_alloc.
+int strongComponents(const Csr &out, std::vector<int> &comp, std::vector<int> *order = nullptr);
 
 // Upper bounds on eccentricities from searches that stop early. Over `arcs`,
 // whose components `comp` (C of them, `members` the vertices by increasing
