@@ -820,6 +820,10 @@ void preparePaths(Graph G);
 // moves the stage to kStepsBuilt. REQUIRES: stage kPrepared.
 void buildSteps(Graph G);
 
+// The steps within component c, from all its vertices. REQUIRES: StepLists
+// built.
+size_t componentSteps(const PathData &d, size_t c);
+
 // Marks `u` on or off the current path.
 inline void enter(PathData &d, size_t u) {
   d.marks.visited[u] = 1;

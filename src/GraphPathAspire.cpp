@@ -84,13 +84,8 @@ bool fromAbove(const PathData &d, size_t s) {
 
 // Whether component c's steps average at most kFloorDensest a vertex.
 bool sparseComponent(const PathData &d, size_t c) {
-  const int lo = d.prep.first[c], hi = d.prep.first[c + 1];
-  long long steps = 0;
-  for (int i = lo; i < hi; i++) {
-    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(i)]);
-    steps += d.lists.stepStart[x + 1] - d.lists.stepStart[x];
-  }
-  return steps <= T::kFloorDensest * (hi - lo);
+  const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
+  return componentSteps(d, c) <= static_cast<size_t>(T::kFloorDensest) * size;
 }
 
 }  // namespace

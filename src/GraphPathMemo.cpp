@@ -68,16 +68,6 @@ void growIfFull(RegionMemo &m) {
       record(m, {slots[i].hash, slots[i].u}, keys.data() + i * m.words, slots[i].bound);
 }
 
-// The steps within component c, from all its vertices.
-size_t stepsIn(const PathData &d, size_t c) {
-  size_t steps = 0;
-  for (int i = d.prep.first[c]; i < d.prep.first[c + 1]; i++) {
-    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(i)]);
-    steps += static_cast<size_t>(d.lists.stepStart[x + 1] - d.lists.stepStart[x]);
-  }
-  return steps;
-}
-
 // Whether the memo is looked up at this node of component c: kept there,
 // and let through by its gate where it is gated. Makes the first records
 // at the first lookup.
@@ -106,7 +96,7 @@ void memoBuild(PathData &d) {
         mode == GateMode::kAlwaysOff)
       continue;
     if (mode == GateMode::kMeasured && size <= static_cast<size_t>(kMaskMax) &&
-        stepsIn(d, c) > PathTuning::kMemoMaskSteps * size)
+        componentSteps(d, c) > PathTuning::kMemoMaskSteps * size)
       continue;
     m.kept[c] = mode == GateMode::kMeasured && d.lists.runComponent[c] == 0 ? 2 : 1;
     largest = std::max(largest, size);

@@ -165,6 +165,15 @@ void markRunComponents(Graph G) {
 
 }  // namespace
 
+size_t componentSteps(const PathData &d, size_t c) {
+  size_t steps = 0;
+  for (int i = d.prep.first[c]; i < d.prep.first[c + 1]; i++) {
+    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(i)]);
+    steps += static_cast<size_t>(d.lists.stepStart[x + 1] - d.lists.stepStart[x]);
+  }
+  return steps;
+}
+
 void buildSteps(Graph G) {
   PathData &d = G->paths;
   assert(d.stage == PathStage::kPrepared);
