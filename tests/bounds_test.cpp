@@ -686,19 +686,25 @@ TEST(RunBound, HoldsOnTwoWayRingsWithExtremeWeights) {
 
 namespace {
 
-// Forces the subtour lookahead of the exact assignment (subtourBound) on
-// or off for the life of the guard, with the exact assignment always tried.
-struct SubtoursForced {
-  explicit SubtoursForced(GateMode mode) {
-    graphimpl::subtourMode = mode;
+// Forces one of the steps after the exact assignment (`step`: subtourMode,
+// the lookahead past its cycles, subtourBound, or tightMode, the tight
+// chain, tightChainCuts) on or off for the life of the guard, with the
+// exact assignment always tried.
+class AssignStepForced {
+ public:
+  AssignStepForced(GateMode &step, GateMode mode) : step_(step) {
+    step_ = mode;
     graphimpl::gateModes.assignment = GateMode::kAlwaysOn;
   }
-  ~SubtoursForced() {
-    graphimpl::subtourMode = GateMode::kMeasured;
+  ~AssignStepForced() {
+    step_ = GateMode::kMeasured;
     graphimpl::gateModes = GateModes{};
   }
-  SubtoursForced(const SubtoursForced &) = delete;
-  SubtoursForced &operator=(const SubtoursForced &) = delete;
+  AssignStepForced(const AssignStepForced &) = delete;
+  AssignStepForced &operator=(const AssignStepForced &) = delete;
+
+ private:
+  GateMode &step_;
 };
 
 }  // namespace
@@ -724,11 +730,11 @@ TEST(ExtensionBound, AtLeastBestExtensionWithSubtoursLookedPast) {
     }
     if (m.V() == 0)
       continue;
-    const SubtoursForced forced(GateMode::kAlwaysOn);
+    const AssignStepForced forced(graphimpl::subtourMode, GateMode::kAlwaysOn);
     expectBoundsHold(m, rng, 6);
   }
   for (int round = 0; round < 4; round++) {
-    const SubtoursForced forced(GateMode::kAlwaysOn);
+    const AssignStepForced forced(graphimpl::subtourMode, GateMode::kAlwaysOn);
     expectBoundsHold(twoWayRing(rng, 65 + round, 2 + round), rng, 10, 10 + 10 * round);
   }
 }
@@ -742,7 +748,7 @@ TEST(LongestPath, MatchesReferenceWithSubtoursLookedPast) {
   for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kAlwaysOff}) {
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 2236 : 2237);
     for (int round = 0; round < 60; round++) {
-      const SubtoursForced forced(mode);
+      const AssignStepForced forced(graphimpl::subtourMode, mode);
       ref::Model m;
       if (round % 10 == 9)
         m = twoWayRing(rng, 65 + round % 4, 1 + round % 3);
@@ -755,26 +761,6 @@ TEST(LongestPath, MatchesReferenceWithSubtoursLookedPast) {
   }
 }
 
-namespace {
-
-// Forces the tight chain of the exact assignment (tightChainCuts) at every
-// slack or at none for the life of the guard, with the exact assignment
-// always tried.
-struct TightForced {
-  explicit TightForced(GateMode mode) {
-    graphimpl::tightMode = mode;
-    graphimpl::gateModes.assignment = GateMode::kAlwaysOn;
-  }
-  ~TightForced() {
-    graphimpl::tightMode = GateMode::kMeasured;
-    graphimpl::gateModes = GateModes{};
-  }
-  TightForced(const TightForced &) = delete;
-  TightForced &operator=(const TightForced &) = delete;
-};
-
-}  // namespace
-
 // The chain through the assignment's tight entries tried at every node,
 // whatever the slack: the bound and the children's bounds at least the best
 // extension on two-way rings beyond the bit masks, where the general exact
@@ -783,7 +769,7 @@ struct TightForced {
 TEST(ExtensionBound, AtLeastBestExtensionWithTightChain) {
   std::mt19937 rng(2718);
   for (int round = 0; round < 8; round++) {
-    const TightForced forced(GateMode::kAlwaysOn);
+    const AssignStepForced forced(graphimpl::tightMode, GateMode::kAlwaysOn);
     expectBoundsHold(twoWayRing(rng, 65 + round, 1 + round % 4), rng, 12, 10 + 10 * (round % 3));
   }
 }
@@ -795,7 +781,7 @@ TEST(LongestPath, MatchesReferenceWithTightChain) {
   for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kAlwaysOff}) {
     std::mt19937 rng(mode == GateMode::kAlwaysOn ? 3141 : 3142);
     for (int round = 0; round < 6; round++) {
-      const TightForced forced(mode);
+      const AssignStepForced forced(graphimpl::tightMode, mode);
       expectSameAsLiteral(twoWayRing(rng, 65 + round % 4, 1 + round % 3));
     }
   }

@@ -1137,6 +1137,32 @@ TEST(LongestPath, SearchFromAboveMatchesPlainSearchOnSparseGraphs) {
   }
 }
 
+namespace {
+
+// The report's searches of `text` from every start with `mode` (one of the
+// search's switches) off, as the program measures it and always on: the
+// same values and paths in all three.
+void expectSameUnderEveryMode(graphimpl::GateMode &mode, const std::string &text) {
+  const graphimpl::GateMode modes[] = {graphimpl::GateMode::kAlwaysOff,
+                                       graphimpl::GateMode::kMeasured,
+                                       graphimpl::GateMode::kAlwaysOn};
+  std::vector<Found> runs[3];
+  for (size_t k = 0; k < 3; k++) {
+    mode = modes[k];
+    runs[k] = searchEveryStart(text);
+    mode = graphimpl::GateMode::kMeasured;
+  }
+  for (size_t k = 1; k < 3; k++) {
+    ASSERT_EQ(runs[k].size(), runs[0].size());
+    for (size_t v = 0; v < runs[0].size(); v++) {
+      ASSERT_EQ(runs[k][v].val, runs[0][v].val) << text << "from " << v << " mode " << k;
+      ASSERT_EQ(runs[k][v].vertices, runs[0][v].vertices) << text << "from " << v;
+    }
+  }
+}
+
+}  // namespace
+
 // Beyond the reach of the reference: sparse graphs of 66 to 80 vertices,
 // in the report's order, with the assignment's lookahead past its cycles
 // (subtourBound) where the program takes it, at every node, and at none
@@ -1144,24 +1170,9 @@ TEST(LongestPath, SearchFromAboveMatchesPlainSearchOnSparseGraphs) {
 TEST(LongestPath, SubtourLookaheadMatchesPlainBoundOnSparseGraphs) {
   std::mt19937 rng(1414);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const graphimpl::GateMode modes[] = {graphimpl::GateMode::kAlwaysOff,
-                                       graphimpl::GateMode::kMeasured,
-                                       graphimpl::GateMode::kAlwaysOn};
   for (int round = 0; round < 3; round++) {
     const std::string text = sparseModel(rng, pick(66, 80), 10).text();
-    std::vector<Found> runs[3];
-    for (size_t k = 0; k < 3; k++) {
-      graphimpl::subtourMode = modes[k];
-      runs[k] = searchEveryStart(text);
-      graphimpl::subtourMode = graphimpl::GateMode::kMeasured;
-    }
-    for (size_t k = 1; k < 3; k++) {
-      ASSERT_EQ(runs[k].size(), runs[0].size());
-      for (size_t v = 0; v < runs[0].size(); v++) {
-        ASSERT_EQ(runs[k][v].val, runs[0][v].val) << text << "from " << v << " mode " << k;
-        ASSERT_EQ(runs[k][v].vertices, runs[0][v].vertices) << text << "from " << v;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameUnderEveryMode(graphimpl::subtourMode, text));
   }
 }
 
@@ -1173,24 +1184,9 @@ TEST(LongestPath, SubtourLookaheadMatchesPlainBoundOnSparseGraphs) {
 TEST(LongestPath, TightChainMatchesPlainBoundOnCompleteGraphs) {
   std::mt19937 rng(1732);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const graphimpl::GateMode modes[] = {graphimpl::GateMode::kAlwaysOff,
-                                       graphimpl::GateMode::kMeasured,
-                                       graphimpl::GateMode::kAlwaysOn};
   for (int round = 0; round < 2; round++) {
     const std::string text = ref::familyModel(rng, ref::Family::kComplete, pick(66, 72)).text();
-    std::vector<Found> runs[3];
-    for (size_t k = 0; k < 3; k++) {
-      graphimpl::tightMode = modes[k];
-      runs[k] = searchEveryStart(text);
-      graphimpl::tightMode = graphimpl::GateMode::kMeasured;
-    }
-    for (size_t k = 1; k < 3; k++) {
-      ASSERT_EQ(runs[k].size(), runs[0].size());
-      for (size_t v = 0; v < runs[0].size(); v++) {
-        ASSERT_EQ(runs[k][v].val, runs[0][v].val) << text << "from " << v << " mode " << k;
-        ASSERT_EQ(runs[k][v].vertices, runs[0][v].vertices) << text << "from " << v;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameUnderEveryMode(graphimpl::tightMode, text));
   }
 }
 
