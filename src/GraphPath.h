@@ -111,6 +111,12 @@ struct PathTuning {
   // other rate is measured.
   static constexpr GateRule kRunGate{64, 16, 16, false};
 
+  // Line bound, in the components marked for the run bound, tried before
+  // it: on while one try in sixteen cuts, as the run bound (no other rate
+  // measured). On smallworld (path_families) 120 it cut the search from
+  // 3.20 M nodes to 0.21 M.
+  static constexpr GateRule kLineGate{64, 16, 16, false};
+
   // Arborescence bound: tried, by band of region size (kArbBands bands of
   // powers of two), while what its cuts save pays for what its tries cost,
   // both counted in entries looked at (see CostGate): kArbMargin times the
@@ -305,6 +311,10 @@ struct GateModes {
   // up in those marked for the run bound, elsewhere as its gate
   // (kMemoGate) lets it.
   GateMode memo = GateMode::kMeasured;
+  // The line bound (see lineBound): measured, only in the larger components
+  // marked for the run bound, as its gate lets it; forced on, in every
+  // larger component.
+  GateMode lines = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 // Whether the first-path search's start is searched from above (see
@@ -717,6 +727,7 @@ struct RegionMemo {
 struct PathThrottles {
   Throttle pieces;
   Throttle runs;
+  Throttle lines;
   Throttle subtour;
   Throttle memo;  // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
@@ -783,6 +794,21 @@ struct FirstPathSearch {
   std::vector<Frame> frames;
 };
 
+// Of the line bound (lineBound), in the components it is tried in (empty
+// elsewhere): each vertex's two line neighbours (-1: none), the vertices
+// it has edges to and from when both have at most two such partners in
+// their component, and the weights of its edges to them; per region
+// vertex, the best chord into it (kNoEdge: none), whether a chord leaves
+// it, and whether its line piece is scanned. Per component, whether its
+// lines are built.
+struct LineScratch {
+  std::vector<unsigned char> built;
+  std::vector<int> nb;
+  std::vector<long long> w;
+  std::vector<long long> entry;
+  std::vector<unsigned char> leaves, done;
+};
+
 struct PathData {
   PathStage stage = PathStage::kNothing;
   PathPrep prep;
@@ -800,6 +826,7 @@ struct PathData {
   FirstPathSearch firstPath;
   SubtourScratch subtour;
   TightScratch tight;
+  LineScratch lines;
 };
 
 // The edges changed: everything the search built is out of date.
@@ -1050,6 +1077,21 @@ void runChildCaps(Graph G, int u, long long bound);
 // The same bound for the mask search's region `r`, whose exitAt, gainAt,
 // moving and exitBest extensionBound has filled.
 long long runBoundMask(const PathData &d, const MaskRegion &r);
+
+// ---------------------------------------------------------------------------
+// Line bound (GraphBoundLines.cpp), for the larger components marked for
+// the run bound.
+
+// Builds LineScratch's lines, in the larger components marked for the run
+// bound (forced on: in every larger component). REQUIRES: StepLists built,
+// with the run bound's marks.
+void buildLines(Graph G);
+
+// A bound on what any extension of the path ending at u adds, from the
+// lines of the region: u and R are RegionScratch::region, marked by the
+// current stamp, with the steps out in exitMax. LLONG_MAX when a line of
+// the region closes on itself. REQUIRES: buildLines.
+long long lineBound(Graph G, int u);
 
 // ---------------------------------------------------------------------------
 // Region memo (GraphPathMemo.cpp), for the components it is kept in.
