@@ -2,7 +2,9 @@
 // joined by the other edges, in a marked region of a larger component.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -27,10 +29,64 @@ bool lineNeighbours(const LineScratch &l, size_t x, int z) {
 // The states of the scan along a line piece, for a final end not yet
 // taken (0) or taken (1): no segment open (`out`), a segment open that runs
 // with the scan (`fwd`, entered behind), one that runs against it (`bwd`,
-// to be entered ahead).
+// to be entered ahead, x on it).
 struct LineStates {
   std::array<long long, 2> out{0, kNone}, fwd{kNone, kNone}, bwd{kNone, kNone};
 };
+
+void raise(long long &at, long long v) {
+  at = std::max(at, v);
+}
+
+// The states after the scan enters x, from those before it, `s`: x off
+// every segment, or on one, entered or left at x or passed along the line
+// (by the edge from the vertex before, `fw`, or back to it, `bw`; kNoEdge
+// at the piece's first vertex). `in` is the best chord into x from R
+// (kNoEdge: none), `leaves` whether a chord leaves it into R, `fin` what
+// ending the path there adds.
+LineStates lineStep(const LineStates &s, long long wt, long long in, bool leaves, long long fin,
+                    long long fw, long long bw) {
+  LineStates n;
+  n.out = s.out;
+  for (size_t f = 0; f < 2; f++) {
+    if (s.out[f] != kNone) {
+      if (in != kNoEdge)
+        raise(n.fwd[f], s.out[f] + in + wt);  // entered here, running on
+      if (leaves)
+        raise(n.bwd[f], s.out[f] + wt);  // left here, to be entered ahead
+    }
+    if (fw != kNoEdge && s.fwd[f] != kNone)
+      raise(n.fwd[f], s.fwd[f] + fw + wt);
+    if (bw != kNoEdge && s.bwd[f] != kNone)
+      raise(n.bwd[f], s.bwd[f] + bw + wt);
+  }
+  if (s.out[0] != kNone)
+    raise(n.bwd[1], s.out[0] + wt + fin);  // the path ends here
+  // Segments closed here: one running on, left here (or the path ends);
+  // one running against the scan, entered here.
+  for (size_t f = 0; f < 2; f++) {
+    if (n.fwd[f] != kNone && leaves)
+      raise(n.out[f], n.fwd[f]);
+    if (n.bwd[f] != kNone && in != kNoEdge)
+      raise(n.out[f], n.bwd[f] + in);
+  }
+  if (n.fwd[0] != kNone)
+    raise(n.out[1], n.fwd[0] + fin);
+  return n;
+}
+
+// The best of two parts taken together, by whether the final end is taken.
+std::array<long long, 2> joined(const std::array<long long, 2> &a,
+                                const std::array<long long, 2> &b) {
+  std::array<long long, 2> j{kNone, kNone};
+  if (a[0] != kNone && b[0] != kNone)
+    j[0] = a[0] + b[0];
+  if (a[0] != kNone && b[1] != kNone)
+    raise(j[1], a[0] + b[1]);
+  if (a[1] != kNone && b[0] != kNone)
+    raise(j[1], a[1] + b[0]);
+  return j;
+}
 
 }  // namespace
 
@@ -90,16 +146,18 @@ void buildLines(Graph G) {
 }
 
 // A simple path is a sequence of segments, each an interval of a line run
-// from one end to the other, joined by the other edges (chords). Every
-// segment but the first is entered from a chord, into its first vertex,
-// and every segment but the last leaves by a chord, from its last; a
-// segment's value is its chord in (the edge from u for the first), its
-// vertices and the line edges between them. With each chord's two ends
-// taken apart, the best choice of disjoint segments, each entered where a
-// chord or u's edge enters and left where a chord leaves, but for one,
-// where the path ends (or leaves the component), bounds the extension:
-// found along each line piece of the region by a scan of three states.
-// LLONG_MAX when a line of the region closes on itself.
+// from one end to the other, joined by the other edges (chords). The first
+// segment is entered from u; every other one is entered from a chord, into
+// its first vertex, and every segment but the last leaves by a chord, from
+// its last; a segment's value is its edge in, its vertices and the line
+// edges between them. With each chord's two ends taken apart, the best
+// choice of disjoint segments, one entered by u's edge, the others where a
+// chord from R enters, each left where a chord leaves into R but for one,
+// where the path ends (or leaves the component), bounds the extension.
+// Found along each line piece of the region by a scan of three states, and
+// for a piece holding a step of u, by a second scan the other way: the
+// two meet at the step's end t, which gives the best choice whose segment
+// from u is entered at t, and so t's child bound.
 long long lineBound(Graph G, int u) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
@@ -112,16 +170,23 @@ long long lineBound(Graph G, int u) {
     l.leaves[static_cast<size_t>(x)] = 0;
     l.done[static_cast<size_t>(x)] = 0;
   }
-  // The chords into each vertex of R, from R or u, and out of it, into R.
+  // The chords into each vertex of R from R, and whether one leaves it
+  // into R; the steps of u into R are kept apart (LineScratch::steps).
+  l.steps.clear();
   for (const int xi : r.region) {
     const size_t x = static_cast<size_t>(xi);
     for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
       const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-      if (!inR(t) || (x != su && lineNeighbours(l, t, xi)))
+      const long long w = adj.wt[static_cast<size_t>(k)];
+      if (!inR(t)) {
         continue;
-      l.entry[t] = std::max(l.entry[t], static_cast<long long>(adj.wt[static_cast<size_t>(k)]));
-      if (x != su)
+      } else if (x == su) {
+        l.steps.push_back({w, kNone, static_cast<int>(t)});
+        l.done[t] = 2;  // its piece is scanned both ways
+      } else if (!lineNeighbours(l, t, xi)) {
+        raise(l.entry[t], w);
         l.leaves[x] = 1;
+      }
     }
   }
   // The line neighbour of x in R other than `from` (-1: none), and the slot it is in.
@@ -133,10 +198,18 @@ long long lineBound(Graph G, int u) {
     }
     return -1;
   };
-  long long total = 0, finalExtra = std::max(0LL, r.exitMax[su]);
+  // Over the pieces: the sum of their best without the final end, and the
+  // two largest gains of taking it in one of them (one piece's, with the
+  // piece). The pieces holding steps of u are kept to scan again.
+  long long sum = 0;
+  long long extra[2] = {kNone, kNone};
+  int extraPiece = -1;
+  l.pieceStart.clear();
+  l.order.clear();
+  l.pieceOut.clear();
   for (size_t i = 1; i < r.region.size(); i++) {
     const int start = r.region[i];
-    if (l.done[static_cast<size_t>(start)] != 0)
+    if (l.done[static_cast<size_t>(start)] == 1)
       continue;
     // Back to one end of the piece.
     int prev = -1, cur = start, slot = 0;
@@ -150,46 +223,18 @@ long long lineBound(Graph G, int u) {
       cur = next;
     }
     // Along it, from that end.
+    const size_t first = l.order.size();
+    bool stepped = false;
     LineStates s;
     prev = -1;
-    long long fw = 0, bw = 0;  // the line edges from the previous vertex and back to it
+    long long fw = kNoEdge, bw = kNoEdge;  // the line edges from the vertex before and back to it
     for (;;) {
       const size_t x = static_cast<size_t>(cur);
+      stepped = stepped || l.done[x] == 2;
       l.done[x] = 1;
-      const long long wt = G->tab[x].wt, in = l.entry[x];
-      const long long fin = std::max(0LL, r.exitMax[x]);
-      LineStates n;
-      for (size_t f = 0; f < 2; f++) {
-        long long fwd = kNone, bwd = kNone;
-        if (in != kNoEdge && s.out[f] != kNone)
-          fwd = s.out[f] + in + wt;  // a segment entered here, running on
-        if (prev >= 0 && s.fwd[f] != kNone)
-          fwd = std::max(fwd, s.fwd[f] + fw + wt);
-        if (prev >= 0 && s.bwd[f] != kNone)
-          bwd = s.bwd[f] + bw + wt;
-        if (s.out[f] != kNone) {  // a segment left here, to be entered ahead
-          if (l.leaves[x] != 0)
-            bwd = std::max(bwd, s.out[f] + wt);
-          if (f == 0)
-            n.bwd[1] = std::max(n.bwd[1], s.out[0] + wt + fin);
-        }
-        n.fwd[f] = std::max(n.fwd[f], fwd);
-        n.bwd[f] = std::max(n.bwd[f], bwd);
-        n.out[f] = std::max(n.out[f], s.out[f]);
-      }
-      for (size_t f = 0; f < 2; f++) {
-        // Segments closed here: one running on, left here; one running
-        // against the scan, entered here.
-        if (n.fwd[f] != kNone) {
-          if (l.leaves[x] != 0)
-            n.out[f] = std::max(n.out[f], n.fwd[f]);
-          if (f == 0)
-            n.out[1] = std::max(n.out[1], n.fwd[0] + fin);
-        }
-        if (in != kNoEdge && n.bwd[f] != kNone)
-          n.out[f] = std::max(n.out[f], n.bwd[f] + in);
-      }
-      s = n;
+      s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, std::max(0LL, r.exitMax[x]), fw,
+                   bw);
+      l.order.push_back({cur, fw, bw, s.out, s.bwd});
       const int next = onward(x, prev, slot);
       if (next < 0)
         break;
@@ -199,11 +244,79 @@ long long lineBound(Graph G, int u) {
       prev = cur;
       cur = next;
     }
-    total += s.out[0];
-    if (s.out[1] != kNone)
-      finalExtra = std::max(finalExtra, s.out[1] - s.out[0]);
+    const int piece = static_cast<int>(l.pieceOut.size());
+    l.pieceOut.push_back(s.out);
+    l.pieceStart.push_back(stepped ? first : SIZE_MAX);
+    l.pieceStart.push_back(l.order.size());
+    sum += s.out[0];
+    const long long gain = s.out[1] == kNone ? kNone : s.out[1] - s.out[0];
+    if (gain > extra[0]) {
+      extra[1] = extra[0];
+      extra[0] = gain;
+      extraPiece = piece;
+    } else {
+      raise(extra[1], gain);
+    }
   }
-  return total + finalExtra;
+  // No segment from u: the path ends at u, or leaves the component there.
+  long long best = sum + std::max({0LL, extra[0], r.exitMax[su]});
+  // The pieces holding steps of u, the other way: each step's end t joins
+  // what lies before it (the first scan's states) to a segment entered at
+  // t from u and what lies after it (this scan's), or the other way round.
+  for (size_t p = 0; p < l.pieceOut.size(); p++) {
+    const size_t lo = l.pieceStart[2 * p], hi = l.pieceStart[2 * p + 1];
+    if (lo == SIZE_MAX)
+      continue;
+    const long long others = sum - l.pieceOut[p][0];
+    const long long otherExtra =
+        std::max(0LL, static_cast<int>(p) == extraPiece ? extra[1] : extra[0]);
+    LineStates s;
+    for (size_t i = hi; i-- > lo;) {
+      LineOrder &o = l.order[i];
+      const size_t x = static_cast<size_t>(o.v);
+      // Against the first scan: the edges to the next vertex and from it.
+      const long long fw = i + 1 < hi ? l.order[i + 1].bw : kNoEdge;
+      const long long bw = i + 1 < hi ? l.order[i + 1].fw : kNoEdge;
+      const std::array<long long, 2> after = s.out;  // what lies after x, this scan's way
+      s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, std::max(0LL, r.exitMax[x]), fw,
+                   bw);
+      for (LineStep &st : l.steps) {
+        if (st.t != o.v)
+          continue;
+        const std::array<long long, 2> before =
+            i > lo ? l.order[i - 1].out : std::array<long long, 2>{0, kNone};
+        // Entered at x from u, running against the first scan (this scan's
+        // bwd, x on it) or with it (the first scan's bwd).
+        std::array<long long, 2> on{kNone, kNone}, back{kNone, kNone};
+        for (size_t f = 0; f < 2; f++) {
+          if (s.bwd[f] != kNone)
+            on[f] = s.bwd[f] + st.w;
+          if (o.bwd[f] != kNone)
+            back[f] = o.bwd[f] + st.w;
+        }
+        const std::array<long long, 2> a = joined(before, on), b = joined(back, after);
+        long long v = kNone;
+        for (size_t f = 0; f < 2; f++) {
+          raise(v, a[f] == kNone ? kNone : a[f] + (f == 0 ? otherExtra : 0));
+          raise(v, b[f] == kNone ? kNone : b[f] + (f == 0 ? otherExtra : 0));
+        }
+        st.value = v == kNone ? kNone : others + v;
+      }
+    }
+  }
+  for (const LineStep &st : l.steps)
+    raise(best, st.value);
+  return best;
+}
+
+void lineChildCaps(Graph G) {
+  PathData &d = G->paths;
+  for (const LineStep &st : d.lines.steps) {
+    const size_t t = static_cast<size_t>(st.t);
+    long long &at = d.caps.at[t];
+    // No extension through t: any cap holds; the lowest the search reads.
+    at = st.value == kNone ? std::min(at, kLowest) : std::min(at, st.value - st.w - G->tab[t].wt);
+  }
 }
 
 }  // namespace graphimpl

@@ -514,9 +514,13 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
   if (best > limit && triedInComponent(d, gateModes.arborescence, cu))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
-  if (best > limit && limit != kNoLimit && linesAdmitted(d, cu) &&
-      cutsAfterArborescence(d.throttles, d.throttles.lines, lineBound(G, u), limit, best))
-    return best;
+  if (best > limit && limit != kNoLimit && linesAdmitted(d, cu)) {
+    const long long bound = lineBound(G, u);
+    if (cutsAfterArborescence(d.throttles, d.throttles.lines, bound, limit, best))
+      return best;
+    if (bound != LLONG_MAX)
+      lineChildCaps(G);
+  }
   if (runs && best > limit) {
     const long long bound = runBound(G, u, exitBest);
     if (!cutsAfterArborescence(d.throttles, d.throttles.runs, bound, limit, best) &&

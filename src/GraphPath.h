@@ -801,12 +801,28 @@ struct FirstPathSearch {
 // vertex, the best chord into it (kNoEdge: none), whether a chord leaves
 // it, and whether its line piece is scanned. Per component, whether its
 // lines are built.
+struct LineStep {
+  long long w, value;  // the edge's weight; the best choice through it (kLowest: none)
+  int t;               // the vertex it enters
+};
+struct LineOrder {
+  int v;
+  long long fw, bw;  // the line edges from the vertex before and back to it (kNoEdge: none)
+  std::array<long long, 2> out, bwd;  // the first scan's states there
+};
 struct LineScratch {
   std::vector<unsigned char> built;
   std::vector<int> nb;
   std::vector<long long> w;
   std::vector<long long> entry;
   std::vector<unsigned char> leaves, done;
+  // Of the last lineBound: u's steps into R, the line pieces' vertices in
+  // scan order (with, per piece, where they begin and end in `order`,
+  // SIZE_MAX where no step of u enters the piece) and their best values.
+  std::vector<LineStep> steps;
+  std::vector<LineOrder> order;
+  std::vector<size_t> pieceStart;
+  std::vector<std::array<long long, 2>> pieceOut;
 };
 
 struct PathData {
@@ -1092,6 +1108,10 @@ void buildLines(Graph G);
 // current stamp, with the steps out in exitMax. LLONG_MAX when a line of
 // the region closes on itself. REQUIRES: buildLines.
 long long lineBound(Graph G, int u);
+
+// Lowers ChildCaps::at of each step of u into R to what lineBound, just
+// run, found for the extensions through it, less the step's gain.
+void lineChildCaps(Graph G);
 
 // ---------------------------------------------------------------------------
 // Region memo (GraphPathMemo.cpp), for the components it is kept in.
