@@ -88,6 +88,162 @@ std::array<long long, 2> joined(const std::array<long long, 2> &a,
   return j;
 }
 
+// The line neighbour of x in R other than `from` (-1: none), and its slot.
+int onward(const LineScratch &l, const RegionScratch &r, size_t su, size_t x, int from, int &slot) {
+  for (slot = 0; slot < 2; slot++) {
+    const int z = l.nb[2 * x + static_cast<size_t>(slot)];
+    if (z >= 0 && z != from && static_cast<size_t>(z) != su &&
+        r.mark[static_cast<size_t>(z)] == r.stamp)
+      return z;
+  }
+  return -1;
+}
+
+// The chords into each vertex of R from R, and whether one leaves it into
+// R; the steps of u into R kept apart (LineScratch::steps), their ends
+// marked (done 2) for their pieces to be scanned both ways.
+void markChords(Graph G, size_t su) {
+  PathData &d = G->paths;
+  const RegionScratch &r = d.region;
+  LineScratch &l = d.lines;
+  const Successors &adj = G->succ;
+  for (const int x : r.region) {
+    l.entry[static_cast<size_t>(x)] = kNoEdge;
+    l.leaves[static_cast<size_t>(x)] = 0;
+    l.done[static_cast<size_t>(x)] = 0;
+  }
+  l.steps.clear();
+  for (const int xi : r.region) {
+    const size_t x = static_cast<size_t>(xi);
+    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
+      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
+      const long long w = adj.wt[static_cast<size_t>(k)];
+      if (t == su || r.mark[t] != r.stamp)
+        continue;
+      if (x == su) {
+        l.steps.push_back({w, kNone, static_cast<int>(t)});
+        l.done[t] = 2;
+      } else if (!lineNeighbours(l, t, xi)) {
+        raise(l.entry[t], w);
+        l.leaves[x] = 1;
+      }
+    }
+  }
+}
+
+// Scans the line piece of `start` from one end, appending its vertices to
+// LineScratch::order with the states after each; `out` receives the
+// states at its end, `stepped` whether a step of u enters it. Returns
+// false when the piece closes on itself (a ring).
+bool scanPiece(Graph G, size_t su, int start, std::array<long long, 2> &out, bool &stepped) {
+  PathData &d = G->paths;
+  const RegionScratch &r = d.region;
+  LineScratch &l = d.lines;
+  int prev = -1, cur = start, slot = 0;
+  for (;;) {  // back to one end
+    const int next = onward(l, r, su, static_cast<size_t>(cur), prev, slot);
+    if (next < 0)
+      break;
+    if (next == start)
+      return false;
+    prev = cur;
+    cur = next;
+  }
+  stepped = false;
+  LineStates s;
+  prev = -1;
+  long long fw = kNoEdge, bw = kNoEdge;  // the line edges from the vertex before and back to it
+  for (;;) {
+    const size_t x = static_cast<size_t>(cur);
+    stepped = stepped || l.done[x] == 2;
+    l.done[x] = 1;
+    s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, std::max(0LL, r.exitMax[x]), fw,
+                 bw);
+    l.order.push_back({cur, fw, bw, s.out, s.bwd});
+    const int next = onward(l, r, su, x, prev, slot);
+    if (next < 0)
+      break;
+    fw = l.w[2 * x + static_cast<size_t>(slot)];
+    const size_t sn = static_cast<size_t>(next);
+    bw = l.w[2 * sn + (l.nb[2 * sn] == cur ? 0 : 1)];
+    prev = cur;
+    cur = next;
+  }
+  out = s.out;
+  return true;
+}
+
+// What the piece adds with the segment from u entered at its vertex of
+// order entry o, by step `w`: what lies before o (`before`, the first
+// scan's states) joined to the segment running against that scan (`on`,
+// the second scan's bwd, o on it), or the segment running with it (o's
+// own bwd) joined to what lies after o (`after`, the second scan's);
+// `otherExtra` what the final end adds in another piece.
+long long throughStep(const LineOrder &o, long long w, const std::array<long long, 2> &before,
+                      const std::array<long long, 2> &on, const std::array<long long, 2> &after,
+                      long long otherExtra) {
+  std::array<long long, 2> fromU{kNone, kNone}, backU{kNone, kNone};
+  for (size_t f = 0; f < 2; f++) {
+    if (on[f] != kNone)
+      fromU[f] = on[f] + w;
+    if (o.bwd[f] != kNone)
+      backU[f] = o.bwd[f] + w;
+  }
+  const std::array<long long, 2> a = joined(before, fromU), b = joined(backU, after);
+  long long v = kNone;
+  for (const std::array<long long, 2> &j : {a, b}) {
+    if (j[0] != kNone)
+      raise(v, j[0] + otherExtra);
+    raise(v, j[1]);
+  }
+  return v;
+}
+
+// The second scan of the piece at [lo, hi) of LineScratch::order, the
+// other way: sets the value of each step of u into it, with `others` what
+// the other pieces add without the final end.
+void stepValues(Graph G, size_t lo, size_t hi, long long others, long long otherExtra) {
+  PathData &d = G->paths;
+  const RegionScratch &r = d.region;
+  LineScratch &l = d.lines;
+  LineStates s;
+  for (size_t i = hi; i-- > lo;) {
+    const LineOrder &o = l.order[i];
+    const size_t x = static_cast<size_t>(o.v);
+    // Against the first scan: the edges from the vertex before (this scan's way) and back to it.
+    const long long fw = i + 1 < hi ? l.order[i + 1].bw : kNoEdge;
+    const long long bw = i + 1 < hi ? l.order[i + 1].fw : kNoEdge;
+    const std::array<long long, 2> after = s.out;
+    s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, std::max(0LL, r.exitMax[x]), fw,
+                 bw);
+    const std::array<long long, 2> before =
+        i > lo ? l.order[i - 1].out : std::array<long long, 2>{0, kNone};
+    for (LineStep &st : l.steps) {
+      if (st.t != o.v)
+        continue;
+      const long long v = throughStep(o, st.w, before, s.bwd, after, otherExtra);
+      st.value = v == kNone ? kNone : others + v;
+    }
+  }
+}
+
+// The two largest gains of taking the final end in one piece, the first's piece with it.
+struct FinalGains {
+  long long top = kNone, second = kNone;
+  size_t piece = SIZE_MAX;
+  void add(long long gain, size_t p) {
+    if (gain > top) {
+      second = top;
+      top = gain;
+      piece = p;
+    } else {
+      raise(second, gain);
+    }
+  }
+  // The largest in a piece other than p, at least 0 (the path ends nowhere there).
+  long long besides(size_t p) const { return std::max(0LL, p == piece ? second : top); }
+};
+
 }  // namespace
 
 void buildLines(Graph G) {
@@ -162,48 +318,12 @@ long long lineBound(Graph G, int u) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
   LineScratch &l = d.lines;
-  const Successors &adj = G->succ;
   const size_t su = static_cast<size_t>(u);
-  const auto inR = [&](size_t z) { return z != su && r.mark[z] == r.stamp; };
-  for (const int x : r.region) {
-    l.entry[static_cast<size_t>(x)] = kNoEdge;
-    l.leaves[static_cast<size_t>(x)] = 0;
-    l.done[static_cast<size_t>(x)] = 0;
-  }
-  // The chords into each vertex of R from R, and whether one leaves it
-  // into R; the steps of u into R are kept apart (LineScratch::steps).
-  l.steps.clear();
-  for (const int xi : r.region) {
-    const size_t x = static_cast<size_t>(xi);
-    for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
-      const size_t t = static_cast<size_t>(adj.to[static_cast<size_t>(k)]);
-      const long long w = adj.wt[static_cast<size_t>(k)];
-      if (!inR(t)) {
-        continue;
-      } else if (x == su) {
-        l.steps.push_back({w, kNone, static_cast<int>(t)});
-        l.done[t] = 2;  // its piece is scanned both ways
-      } else if (!lineNeighbours(l, t, xi)) {
-        raise(l.entry[t], w);
-        l.leaves[x] = 1;
-      }
-    }
-  }
-  // The line neighbour of x in R other than `from` (-1: none), and the slot it is in.
-  const auto onward = [&](size_t x, int from, int &slot) {
-    for (slot = 0; slot < 2; slot++) {
-      const int z = l.nb[2 * x + static_cast<size_t>(slot)];
-      if (z >= 0 && z != from && inR(static_cast<size_t>(z)))
-        return z;
-    }
-    return -1;
-  };
+  markChords(G, su);
   // Over the pieces: the sum of their best without the final end, and the
-  // two largest gains of taking it in one of them (one piece's, with the
-  // piece). The pieces holding steps of u are kept to scan again.
+  // gains of taking it in one of them.
   long long sum = 0;
-  long long extra[2] = {kNone, kNone};
-  int extraPiece = -1;
+  FinalGains gains;
   l.pieceStart.clear();
   l.order.clear();
   l.pieceOut.clear();
@@ -211,99 +331,23 @@ long long lineBound(Graph G, int u) {
     const int start = r.region[i];
     if (l.done[static_cast<size_t>(start)] == 1)
       continue;
-    // Back to one end of the piece.
-    int prev = -1, cur = start, slot = 0;
-    for (;;) {
-      const int next = onward(static_cast<size_t>(cur), prev, slot);
-      if (next < 0)
-        break;
-      if (next == start)
-        return LLONG_MAX;  // a ring: left to the other bounds
-      prev = cur;
-      cur = next;
-    }
-    // Along it, from that end.
     const size_t first = l.order.size();
+    std::array<long long, 2> out{};
     bool stepped = false;
-    LineStates s;
-    prev = -1;
-    long long fw = kNoEdge, bw = kNoEdge;  // the line edges from the vertex before and back to it
-    for (;;) {
-      const size_t x = static_cast<size_t>(cur);
-      stepped = stepped || l.done[x] == 2;
-      l.done[x] = 1;
-      s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, std::max(0LL, r.exitMax[x]), fw,
-                   bw);
-      l.order.push_back({cur, fw, bw, s.out, s.bwd});
-      const int next = onward(x, prev, slot);
-      if (next < 0)
-        break;
-      fw = l.w[2 * x + static_cast<size_t>(slot)];
-      const size_t sn = static_cast<size_t>(next);
-      bw = l.w[2 * sn + (l.nb[2 * sn] == cur ? 0 : 1)];
-      prev = cur;
-      cur = next;
-    }
-    const int piece = static_cast<int>(l.pieceOut.size());
-    l.pieceOut.push_back(s.out);
+    if (!scanPiece(G, su, start, out, stepped))
+      return LLONG_MAX;  // a ring: left to the other bounds
+    l.pieceOut.push_back(out);
     l.pieceStart.push_back(stepped ? first : SIZE_MAX);
     l.pieceStart.push_back(l.order.size());
-    sum += s.out[0];
-    const long long gain = s.out[1] == kNone ? kNone : s.out[1] - s.out[0];
-    if (gain > extra[0]) {
-      extra[1] = extra[0];
-      extra[0] = gain;
-      extraPiece = piece;
-    } else {
-      raise(extra[1], gain);
-    }
+    sum += out[0];
+    gains.add(out[1] == kNone ? kNone : out[1] - out[0], l.pieceOut.size() - 1);
   }
   // No segment from u: the path ends at u, or leaves the component there.
-  long long best = sum + std::max({0LL, extra[0], r.exitMax[su]});
-  // The pieces holding steps of u, the other way: each step's end t joins
-  // what lies before it (the first scan's states) to a segment entered at
-  // t from u and what lies after it (this scan's), or the other way round.
-  for (size_t p = 0; p < l.pieceOut.size(); p++) {
-    const size_t lo = l.pieceStart[2 * p], hi = l.pieceStart[2 * p + 1];
-    if (lo == SIZE_MAX)
-      continue;
-    const long long others = sum - l.pieceOut[p][0];
-    const long long otherExtra =
-        std::max(0LL, static_cast<int>(p) == extraPiece ? extra[1] : extra[0]);
-    LineStates s;
-    for (size_t i = hi; i-- > lo;) {
-      LineOrder &o = l.order[i];
-      const size_t x = static_cast<size_t>(o.v);
-      // Against the first scan: the edges to the next vertex and from it.
-      const long long fw = i + 1 < hi ? l.order[i + 1].bw : kNoEdge;
-      const long long bw = i + 1 < hi ? l.order[i + 1].fw : kNoEdge;
-      const std::array<long long, 2> after = s.out;  // what lies after x, this scan's way
-      s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, std::max(0LL, r.exitMax[x]), fw,
-                   bw);
-      for (LineStep &st : l.steps) {
-        if (st.t != o.v)
-          continue;
-        const std::array<long long, 2> before =
-            i > lo ? l.order[i - 1].out : std::array<long long, 2>{0, kNone};
-        // Entered at x from u, running against the first scan (this scan's
-        // bwd, x on it) or with it (the first scan's bwd).
-        std::array<long long, 2> on{kNone, kNone}, back{kNone, kNone};
-        for (size_t f = 0; f < 2; f++) {
-          if (s.bwd[f] != kNone)
-            on[f] = s.bwd[f] + st.w;
-          if (o.bwd[f] != kNone)
-            back[f] = o.bwd[f] + st.w;
-        }
-        const std::array<long long, 2> a = joined(before, on), b = joined(back, after);
-        long long v = kNone;
-        for (size_t f = 0; f < 2; f++) {
-          raise(v, a[f] == kNone ? kNone : a[f] + (f == 0 ? otherExtra : 0));
-          raise(v, b[f] == kNone ? kNone : b[f] + (f == 0 ? otherExtra : 0));
-        }
-        st.value = v == kNone ? kNone : others + v;
-      }
-    }
-  }
+  long long best = sum + std::max({0LL, gains.top, r.exitMax[su]});
+  for (size_t p = 0; p < l.pieceOut.size(); p++)
+    if (l.pieceStart[2 * p] != SIZE_MAX)
+      stepValues(G, l.pieceStart[2 * p], l.pieceStart[2 * p + 1], sum - l.pieceOut[p][0],
+                 gains.besides(p));
   for (const LineStep &st : l.steps)
     raise(best, st.value);
   return best;
