@@ -87,7 +87,14 @@ void childCaps(long long gainSum, uint64_t steps, long long exitAdd, long long o
 // Whether to try the run bound at a node in component c: only in the
 // components marked for it, as its gate lets it (forced modes: everywhere).
 bool runsAdmitted(PathData &d, size_t c) {
-  if (gateModes.runs == GateMode::kMeasured && d.lists.runComponent[c] == 0)
+  // Nor where the line bound is tried as measured (in every component
+  // marked for the run bound that is beyond the mask search): after it the
+  // run bound seldom cuts, and the region's scan need not gather the
+  // neighbours it reads (smallworld (path_families) 120: 130,067 nodes with
+  // it, 130,509 without, 0.091 s against 0.088 s; 195 seed 2 5.37 s
+  // against 5.15 s).
+  const bool lines = gateModes.lines == GateMode::kMeasured && d.lines.built[c] != 0;
+  if (gateModes.runs == GateMode::kMeasured && (d.lists.runComponent[c] == 0 || lines))
     return false;
   return d.throttles.runs.admit(PathTuning::kRunGate, gateModes.runs);
 }

@@ -111,10 +111,11 @@ struct PathTuning {
   // other rate is measured.
   static constexpr GateRule kRunGate{64, 16, 16, false};
 
-  // Line bound, in the components marked for the run bound, tried before
-  // it: on while one try in sixteen cuts, as the run bound (no other rate
-  // measured). On smallworld (path_families) 120 it cut the search from
-  // 3.20 M nodes to 0.21 M.
+  // Line bound, in the components of more than 64 vertices marked for the
+  // run bound, in its place: on while one try in sixteen cuts, as the run
+  // bound (no other rate measured; on smallworld (path_families) 120,
+  // 15,594 of 38,136 tries cut before it gave child bounds). There it took
+  // the search from 3,198,320 nodes to 130,509 and 1.14 s to 0.088 s.
   static constexpr GateRule kLineGate{64, 16, 16, false};
 
   // Arborescence bound: tried, by band of region size (kArbBands bands of
@@ -298,7 +299,9 @@ struct GateModes {
   GateMode pieces = GateMode::kMeasured;
   GateMode arborescence = GateMode::kMeasured;
   GateMode assignment = GateMode::kMeasured;
-  GateMode runs = GateMode::kMeasured;  // measured: only in the components marked for it
+  // Measured: only in the components marked for it, and not in those the
+  // line bound is tried in as measured.
+  GateMode runs = GateMode::kMeasured;
   // The node with one way on leaves its bound to its child (see oneWayOn):
   // measured, only in the larger components marked for the run bound.
   GateMode oneWay = GateMode::kMeasured;
