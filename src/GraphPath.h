@@ -27,6 +27,8 @@
 // in (GraphBoundCover.cpp), the piece chain (GraphBoundChain.cpp: the chain
 // of strongly connected pieces of what the path can still reach), the
 // arborescence bound (GraphBoundLagrange.cpp, over GraphArborescence.cpp),
+// the line bound (GraphBoundLines.cpp: the extension as segments of lines
+// of two-way edges joined by chords),
 // and the component chain (ubFrom: the static bound along the chain of
 // components, GraphPathPrep.cpp).
 //
