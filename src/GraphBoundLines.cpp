@@ -26,52 +26,76 @@ bool lineNeighbours(const LineScratch &l, size_t x, int z) {
   return l.nb[2 * x] == z || l.nb[2 * x + 1] == z;
 }
 
-// The states of the scan along a line piece, for a final end not yet
-// taken (0) or taken (1): no segment open (`out`), a segment open that runs
-// with the scan (`fwd`, entered behind), one that runs against it (`bwd`,
-// to be entered ahead, x on it).
+// The states of the scan along a line piece, for the path's final end not
+// yet taken (0) or taken (1): no segment open, the last vertex on one or
+// none before it (`out`) or off them (`skip`), or the final end just taken
+// there, which a maximal path leaves only where every line neighbour is on
+// it, so that the next vertex must be on a segment (`owe`); a segment open
+// that runs with the scan (`fwd`, entered behind), or one that runs
+// against it (`bwd`, to be entered ahead, x on it).
 struct LineStates {
-  std::array<long long, 2> out{0, kNone}, fwd{kNone, kNone}, bwd{kNone, kNone};
+  std::array<long long, 2> out{0, kNone}, skip{kNone, kNone}, fwd{kNone, kNone}, bwd{kNone, kNone};
+  long long owe = kNone;
 };
 
 void raise(long long &at, long long v) {
   at = std::max(at, v);
 }
 
+long long plus(long long a, long long b) {
+  return a == kNone || b == kNone ? kNone : a + b;
+}
+
+// No segment open, whatever came last: where a piece ends, and where the
+// segment from u is joined to what lies beside it (`owed` counted too).
+std::array<long long, 2> settled(const LineStates &s, bool owed) {
+  return {std::max(s.out[0], s.skip[0]), std::max({s.out[1], s.skip[1], owed ? s.owe : kNone})};
+}
+
 // The states after the scan enters x, from those before it, `s`: x off
 // every segment, or on one, entered or left at x or passed along the line
 // (by the edge from the vertex before, `fw`, or back to it, `bw`; kNoEdge
 // at the piece's first vertex). `in` is the best chord into x from R
-// (kNoEdge: none), `leaves` whether a chord leaves it into R, `fin` what
-// ending the path there adds.
-LineStates lineStep(const LineStates &s, long long wt, long long in, bool leaves, long long fin,
-                    long long fw, long long bw) {
+// (kNoEdge: none), `leaves` whether a chord leaves it into R, `exit` its
+// best step out of the component (kNoExit: none, when a path that ends
+// there ends at a dead end: every line neighbour on it), `last` whether x
+// is the last vertex of the scan.
+LineStates lineStep(const LineStates &s, long long wt, long long in, bool leaves, long long exit,
+                    bool last, long long fw, long long bw) {
   LineStates n;
-  n.out = s.out;
+  std::array<long long, 2> carried{kNone, kNone};  // the open segments run on to x
   for (size_t f = 0; f < 2; f++) {
-    if (s.out[f] != kNone) {
-      if (in != kNoEdge)
-        raise(n.fwd[f], s.out[f] + in + wt);  // entered here, running on
-      if (leaves)
-        raise(n.bwd[f], s.out[f] + wt);  // left here, to be entered ahead
-    }
-    if (fw != kNoEdge && s.fwd[f] != kNone)
-      raise(n.fwd[f], s.fwd[f] + fw + wt);
-    if (bw != kNoEdge && s.bwd[f] != kNone)
-      raise(n.bwd[f], s.bwd[f] + bw + wt);
+    n.skip[f] = std::max(s.out[f], s.skip[f]);
+    const long long start = f == 0 ? n.skip[0] : std::max(n.skip[1], s.owe);
+    if (in != kNoEdge)
+      raise(n.fwd[f], plus(start, in + wt));  // entered here, running on
+    if (leaves)
+      raise(n.bwd[f], plus(start, wt));  // left here, to be entered ahead
+    if (fw != kNoEdge)
+      carried[f] = plus(s.fwd[f], fw + wt);
+    raise(n.fwd[f], carried[f]);
+    if (bw != kNoEdge)
+      raise(n.bwd[f], plus(s.bwd[f], bw + wt));
   }
-  if (s.out[0] != kNone)
-    raise(n.bwd[1], s.out[0] + wt + fin);  // the path ends here
-  // Segments closed here: one running on, left here (or the path ends);
-  // one running against the scan, entered here.
+  // Segments closed here: one running on, left here; one running against
+  // the scan, entered here.
   for (size_t f = 0; f < 2; f++) {
-    if (n.fwd[f] != kNone && leaves)
+    if (leaves)
       raise(n.out[f], n.fwd[f]);
-    if (n.bwd[f] != kNone && in != kNoEdge)
-      raise(n.out[f], n.bwd[f] + in);
+    if (in != kNoEdge)
+      raise(n.out[f], plus(n.bwd[f], in));
   }
-  if (n.fwd[0] != kNone)
-    raise(n.out[1], n.fwd[0] + fin);
+  // The path's final end here.
+  if (exit != kNoExit) {  // it leaves the component
+    raise(n.out[1], plus(n.fwd[0], exit));
+    raise(n.bwd[1], plus(n.skip[0], wt + exit));
+  } else {  // a dead end: the line neighbours before and after x on the path
+    long long ends = carried[0];
+    if (in != kNoEdge)
+      raise(ends, plus(s.out[0], in + wt));  // a segment of x alone
+    raise(last ? n.out[1] : n.owe, ends);
+    raise(n.bwd[1], plus(s.out[0], wt));  // the segment runs on ahead
+  }
   return n;
 }
 
@@ -157,10 +181,9 @@ bool scanPiece(Graph G, size_t su, int start, std::array<long long, 2> &out, boo
     const size_t x = static_cast<size_t>(cur);
     stepped = stepped || l.done[x] == 2;
     l.done[x] = 1;
-    s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, std::max(0LL, r.exitMax[x]), fw,
-                 bw);
-    l.order.push_back({cur, fw, bw, s.out, s.bwd});
     const int next = onward(l, r, su, x, prev, slot);
+    s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, r.exitMax[x], next < 0, fw, bw);
+    l.order.push_back({cur, fw, bw, settled(s, true), s.bwd});
     if (next < 0)
       break;
     fw = l.w[2 * x + static_cast<size_t>(slot)];
@@ -169,7 +192,7 @@ bool scanPiece(Graph G, size_t su, int start, std::array<long long, 2> &out, boo
     prev = cur;
     cur = next;
   }
-  out = s.out;
+  out = settled(s, false);
   return true;
 }
 
@@ -192,8 +215,7 @@ long long throughStep(const LineOrder &o, long long w, const std::array<long lon
   const std::array<long long, 2> a = joined(before, fromU), b = joined(backU, after);
   long long v = kNone;
   for (const std::array<long long, 2> &j : {a, b}) {
-    if (j[0] != kNone)
-      raise(v, j[0] + otherExtra);
+    raise(v, plus(j[0], otherExtra));
     raise(v, j[1]);
   }
   return v;
@@ -213,9 +235,8 @@ void stepValues(Graph G, size_t lo, size_t hi, long long others, long long other
     // Against the first scan: the edges from the vertex before (this scan's way) and back to it.
     const long long fw = i + 1 < hi ? l.order[i + 1].bw : kNoEdge;
     const long long bw = i + 1 < hi ? l.order[i + 1].fw : kNoEdge;
-    const std::array<long long, 2> after = s.out;
-    s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, std::max(0LL, r.exitMax[x]), fw,
-                 bw);
+    const std::array<long long, 2> after = settled(s, true);
+    s = lineStep(s, G->tab[x].wt, l.entry[x], l.leaves[x] != 0, r.exitMax[x], i == lo, fw, bw);
     const std::array<long long, 2> before =
         i > lo ? l.order[i - 1].out : std::array<long long, 2>{0, kNone};
     for (LineStep &st : l.steps) {
@@ -240,8 +261,8 @@ struct FinalGains {
       raise(second, gain);
     }
   }
-  // The largest in a piece other than p, at least 0 (the path ends nowhere there).
-  long long besides(size_t p) const { return std::max(0LL, p == piece ? second : top); }
+  // The largest in a piece other than p (kNone: none can hold the final end).
+  long long besides(size_t p) const { return p == piece ? second : top; }
 };
 
 }  // namespace
@@ -309,7 +330,10 @@ void buildLines(Graph G) {
 // edges between them. With each chord's two ends taken apart, the best
 // choice of disjoint segments, one entered by u's edge, the others where a
 // chord from R enters, each left where a chord leaves into R but for one,
-// where the path ends (or leaves the component), bounds the extension.
+// where the path ends, bounds the extension. A maximal path ends where it
+// leaves the component (by the best step out from there), or at a dead
+// end, whose line neighbours are all on it (its chords are not looked at);
+// it ends at u only by leaving there, or when u has no step into R.
 // Found along each line piece of the region by a scan of three states, and
 // for a piece holding a step of u, by a second scan the other way: the
 // two meet at the step's end t, which gives the best choice whose segment
@@ -342,8 +366,9 @@ long long lineBound(Graph G, int u) {
     sum += out[0];
     gains.add(out[1] == kNone ? kNone : out[1] - out[0], l.pieceOut.size() - 1);
   }
-  // No segment from u: the path ends at u, or leaves the component there.
-  long long best = sum + std::max({0LL, gains.top, r.exitMax[su]});
+  // No segment from u: the path leaves the component at u, or ends there
+  // when it has no step into R.
+  long long best = r.exitMax[su] != kNoExit ? r.exitMax[su] : l.steps.empty() ? 0 : kNone;
   for (size_t p = 0; p < l.pieceOut.size(); p++)
     if (l.pieceStart[2 * p] != SIZE_MAX)
       stepValues(G, l.pieceStart[2 * p], l.pieceStart[2 * p + 1], sum - l.pieceOut[p][0],
