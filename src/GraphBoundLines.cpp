@@ -59,9 +59,12 @@ std::array<long long, 2> settled(const LineStates &s, bool owed) {
 // (kNoEdge: none), `leaves` whether a chord leaves it into R, `exit` its
 // best step out of the component (kNoExit: none, when a path that ends
 // there ends at a dead end: every line neighbour on it), `last` whether x
-// is the last vertex of the scan.
-LineStates lineStep(const LineStates &s, long long wt, long long in, bool leaves, long long exit,
-                    bool last, long long fw, long long bw) {
+// is the last vertex of the scan. Inlined into both scans: called, it took
+// smallworld (path_families) 120 0.084 s against 0.074 s, 195 seed 2 5.05 s
+// against 4.40 s.
+[[gnu::always_inline]] inline LineStates lineStep(const LineStates &s, long long wt, long long in,
+                                                  bool leaves, long long exit, bool last,
+                                                  long long fw, long long bw) {
   LineStates n;
   std::array<long long, 2> carried{kNone, kNone};  // the open segments run on to x
   for (size_t f = 0; f < 2; f++) {
