@@ -117,7 +117,8 @@ struct PathTuning {
   // run bound, in its place: on while one try in sixteen cuts, as the run
   // bound (no other rate measured; on smallworld (path_families) 120,
   // 15,594 of 38,136 tries cut before it gave child bounds). There it took
-  // the search from 3,198,320 nodes to 130,509 and 1.14 s to 0.088 s.
+  // the search from 3,198,320 nodes to 104,936 and 1.145 s to 0.073 s
+  // (bench/path_compare.sh, median of 3).
   static constexpr GateRule kLineGate{64, 16, 16, false};
 
   // Arborescence bound: tried, by band of region size (kArbBands bands of
