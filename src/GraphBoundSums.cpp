@@ -87,7 +87,14 @@ void childCaps(long long gainSum, uint64_t steps, long long exitAdd, long long o
 // Whether to try the run bound at a node in component c: only in the
 // components marked for it, as its gate lets it (forced modes: everywhere).
 bool runsAdmitted(PathData &d, size_t c) {
-  if (gateModes.runs == GateMode::kMeasured && d.lists.runComponent[c] == 0)
+  // Nor where the line bound is tried as measured (in every component
+  // marked for the run bound that is beyond the mask search): after it the
+  // run bound seldom cuts, and the region's scan need not gather the
+  // neighbours it reads (smallworld (path_families) 120: 130,067 nodes with
+  // it, 130,509 without, 0.091 s against 0.088 s; 195 seed 2 5.37 s
+  // against 5.15 s).
+  const bool lines = gateModes.lines == GateMode::kMeasured && d.lines.built[c] != 0;
+  if (gateModes.runs == GateMode::kMeasured && (d.lists.runComponent[c] == 0 || lines))
     return false;
   return d.throttles.runs.admit(PathTuning::kRunGate, gateModes.runs);
 }
@@ -106,6 +113,12 @@ bool triedInComponent(const PathData &d, GateMode mode, size_t c) {
   return mode != GateMode::kMeasured || d.lists.runComponent[c] == 0;
 }
 
+// Whether to try the line bound at a node in component c: where its lines
+// are built, as its gate lets it.
+bool linesAdmitted(PathData &d, size_t c) {
+  return d.lines.built[c] != 0 && d.throttles.lines.admit(PathTuning::kLineGate, gateModes.lines);
+}
+
 // Lowers `best` to `bound`, the run bound, tried after the arborescence
 // bound: tried before it, where it cuts it takes the nodes the arborescence
 // bound would have cut, whose gate, measuring less, then tries it less where
@@ -113,11 +126,13 @@ bool triedInComponent(const PathData &d, GateMode mode, size_t c) {
 // the run bound; after it, 77 k; bigrid 56: 551 k, 240 k, 175 k). A cut of
 // the arborescence bound that was to be measured (see CostGate) counts as
 // measured, with no work saved below it. Returns whether the node is cut.
-bool cutsAfterArborescence(PathThrottles &th, long long bound, long long limit, long long &best) {
+// The line bound is counted the same way, by its own gate (`gate`).
+bool cutsAfterArborescence(PathThrottles &th, Throttle &gate, long long bound, long long limit,
+                           long long &best) {
   best = std::min(best, bound);
   if (best > limit)
     return false;
-  th.runs.cut();
+  gate.cut();
   if (th.measure > 0) {
     th.arborescence[static_cast<size_t>(th.band)].measured(0);
     th.measure = 0;
@@ -304,7 +319,7 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
   if (best <= limit)
     return best;
   if (limit != kNoLimit && runsAdmitted(d, cu) &&
-      cutsAfterArborescence(d.throttles, runBoundMask(d, r), limit, best))
+      cutsAfterArborescence(d.throttles, d.throttles.runs, runBoundMask(d, r), limit, best))
     return best;
   if (tryPieceChain(d, succ, r, limit, best, caps))
     return best;
@@ -506,9 +521,17 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
     best = std::min(best, assignmentBoundRegion(G, u, limit, exitBest));
   if (best > limit && triedInComponent(d, gateModes.arborescence, cu))
     best = std::min(best, arborescenceBoundRegion(G, u, limit, exitBest));
+  if (best > limit && limit != kNoLimit && linesAdmitted(d, cu)) {
+    const long long bound = lineBound(G, u);
+    if (cutsAfterArborescence(d.throttles, d.throttles.lines, bound, limit, best))
+      return best;
+    if (bound != LLONG_MAX)
+      lineChildCaps(G);
+  }
   if (runs && best > limit) {
     const long long bound = runBound(G, u, exitBest);
-    if (!cutsAfterArborescence(d.throttles, bound, limit, best) && bound != LLONG_MAX)
+    if (!cutsAfterArborescence(d.throttles, d.throttles.runs, bound, limit, best) &&
+        bound != LLONG_MAX)
       runChildCaps(G, u, bound);
   }
   return best;

@@ -27,6 +27,8 @@
 // in (GraphBoundCover.cpp), the piece chain (GraphBoundChain.cpp: the chain
 // of strongly connected pieces of what the path can still reach), the
 // arborescence bound (GraphBoundLagrange.cpp, over GraphArborescence.cpp),
+// the line bound (GraphBoundLines.cpp: the extension as segments of lines
+// of two-way edges joined by chords),
 // and the component chain (ubFrom: the static bound along the chain of
 // components, GraphPathPrep.cpp).
 //
@@ -110,6 +112,14 @@ struct PathTuning {
   // never come back on, its cuts being those of one chance in sixteen. No
   // other rate is measured.
   static constexpr GateRule kRunGate{64, 16, 16, false};
+
+  // Line bound, in the components of more than 64 vertices marked for the
+  // run bound, in its place: on while one try in sixteen cuts, as the run
+  // bound (no other rate measured; on smallworld (path_families) 120,
+  // 15,594 of 38,136 tries cut before it gave child bounds). There it took
+  // the search from 3,198,320 nodes to 104,936 and 1.145 s to 0.073 s
+  // (bench/path_compare.sh, median of 3).
+  static constexpr GateRule kLineGate{64, 16, 16, false};
 
   // Arborescence bound: tried, by band of region size (kArbBands bands of
   // powers of two), while what its cuts save pays for what its tries cost,
@@ -292,7 +302,9 @@ struct GateModes {
   GateMode pieces = GateMode::kMeasured;
   GateMode arborescence = GateMode::kMeasured;
   GateMode assignment = GateMode::kMeasured;
-  GateMode runs = GateMode::kMeasured;  // measured: only in the components marked for it
+  // Measured: only in the components marked for it, and not in those the
+  // line bound is tried in as measured.
+  GateMode runs = GateMode::kMeasured;
   // The node with one way on leaves its bound to its child (see oneWayOn):
   // measured, only in the larger components marked for the run bound.
   GateMode oneWay = GateMode::kMeasured;
@@ -305,6 +317,10 @@ struct GateModes {
   // up in those marked for the run bound, elsewhere as its gate
   // (kMemoGate) lets it.
   GateMode memo = GateMode::kMeasured;
+  // The line bound (see lineBound): measured, only in the larger components
+  // marked for the run bound, as its gate lets it; forced on, in every
+  // larger component.
+  GateMode lines = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 // Whether the first-path search's start is searched from above (see
@@ -717,6 +733,7 @@ struct RegionMemo {
 struct PathThrottles {
   Throttle pieces;
   Throttle runs;
+  Throttle lines;
   Throttle subtour;
   Throttle memo;  // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
@@ -783,6 +800,37 @@ struct FirstPathSearch {
   std::vector<Frame> frames;
 };
 
+// Of the line bound (lineBound), in the components it is tried in (empty
+// elsewhere): each vertex's two line neighbours (-1: none), the vertices
+// it has edges to and from when both have at most two such partners in
+// their component, and the weights of its edges to them; per region
+// vertex, the best chord into it (kNoEdge: none), whether a chord leaves
+// it, and whether its line piece is scanned. Per component, whether its
+// lines are built.
+struct LineStep {
+  long long w, value;  // the edge's weight; the best choice through it (kLowest: none)
+  int t;               // the vertex it enters
+};
+struct LineOrder {
+  int v;
+  long long fw, bw;  // the line edges from the vertex before and back to it (kNoEdge: none)
+  std::array<long long, 2> out, bwd;  // the first scan's states there
+};
+struct LineScratch {
+  std::vector<unsigned char> built;
+  std::vector<int> nb;
+  std::vector<long long> w;
+  std::vector<long long> entry;
+  std::vector<unsigned char> leaves, done;
+  // Of the last lineBound: u's steps into R, the line pieces' vertices in
+  // scan order (with, per piece, where they begin and end in `order`,
+  // SIZE_MAX where no step of u enters the piece) and their best values.
+  std::vector<LineStep> steps;
+  std::vector<LineOrder> order;
+  std::vector<size_t> pieceStart;
+  std::vector<std::array<long long, 2>> pieceOut;
+};
+
 struct PathData {
   PathStage stage = PathStage::kNothing;
   PathPrep prep;
@@ -800,6 +848,7 @@ struct PathData {
   FirstPathSearch firstPath;
   SubtourScratch subtour;
   TightScratch tight;
+  LineScratch lines;
 };
 
 // The edges changed: everything the search built is out of date.
@@ -1050,6 +1099,25 @@ void runChildCaps(Graph G, int u, long long bound);
 // The same bound for the mask search's region `r`, whose exitAt, gainAt,
 // moving and exitBest extensionBound has filled.
 long long runBoundMask(const PathData &d, const MaskRegion &r);
+
+// ---------------------------------------------------------------------------
+// Line bound (GraphBoundLines.cpp), for the larger components marked for
+// the run bound.
+
+// Builds LineScratch's lines, in the larger components marked for the run
+// bound (forced on: in every larger component). REQUIRES: StepLists built,
+// with the run bound's marks.
+void buildLines(Graph G);
+
+// A bound on what any extension of the path ending at u adds, from the
+// lines of the region: u and R are RegionScratch::region, marked by the
+// current stamp, with the steps out in exitMax. LLONG_MAX when a line of
+// the region closes on itself. REQUIRES: buildLines.
+long long lineBound(Graph G, int u);
+
+// Lowers ChildCaps::at of each step of u into R to what lineBound, just
+// run, found for the extensions through it, less the step's gain.
+void lineChildCaps(Graph G);
 
 // ---------------------------------------------------------------------------
 // Region memo (GraphPathMemo.cpp), for the components it is kept in.

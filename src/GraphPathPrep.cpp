@@ -201,6 +201,7 @@ void buildSteps(Graph G) {
   buildStepLists(G);
   buildInEdges(G);
   markRunComponents(G);
+  buildLines(G);
   memoBuild(d);
   d.marks.onPath.assign(count, 0);
   d.marks.mustVisit.assign(count, 0);

@@ -52,10 +52,11 @@ long long bestExtension(const ref::Model &m, int u, std::vector<bool> &onPath) {
 // over the sums, all of them, and the sums alone.
 std::vector<GateModes> gateSettings() {
   const GateMode on = GateMode::kAlwaysOn, off = GateMode::kAlwaysOff, m = GateMode::kMeasured;
-  return {{on, off, off, off, off, m, 0}, {off, on, off, off, off, m, 0},
-          {off, off, on, off, off, m, 0}, {off, off, off, on, off, m, 0},
-          {off, off, off, off, on, m, 0}, {on, on, on, on, on, m, 0},
-          {off, off, off, off, off, m, 0}};
+  return {{on, off, off, off, off, m, 0},    {off, on, off, off, off, m, 0},
+          {off, off, on, off, off, m, 0},    {off, off, off, on, off, m, 0},
+          {off, off, off, off, on, m, 0},    {on, on, on, on, on, m, 0},
+          {off, off, off, off, off, m, 0},   {off, off, off, off, off, m, 0, m, on},
+          {on, on, on, on, on, m, 0, m, on}, {off, off, off, off, off, m, 0, m, off}};
 }
 
 // For random partial paths inside one component of `m` (a start, then steps

@@ -937,7 +937,8 @@ class ReportOverTheFloor : public ::testing::TestWithParam<graphimpl::GateMode> 
   void SetUp() override {
     const graphimpl::GateMode mode = GetParam();
     graphimpl::GateModes &g = graphimpl::gateModes;
-    g.cover = g.pieces = g.arborescence = g.assignment = g.runs = g.oneWay = g.memo = mode;
+    g.cover = g.pieces = g.arborescence = g.assignment = g.runs = g.oneWay = g.memo = g.lines =
+        mode;
   }
   void TearDown() override { graphimpl::gateModes = graphimpl::GateModes{}; }
 };
@@ -1187,6 +1188,19 @@ TEST(LongestPath, TightChainMatchesPlainBoundOnCompleteGraphs) {
   for (int round = 0; round < 2; round++) {
     const std::string text = ref::familyModel(rng, ref::Family::kComplete, pick(66, 72)).text();
     ASSERT_NO_FATAL_FAILURE(expectSameUnderEveryMode(graphimpl::tightMode, text));
+  }
+}
+
+// Beyond the reach of the reference: smallworld rings of 70 to 90 vertices
+// (lines of two-way edges, one-way chords), in the report's order, with the
+// line bound (lineBound) where the program takes it, at every node of the
+// larger components, and at none: the same values and paths.
+TEST(LongestPath, LineBoundMatchesPlainBoundOnSmallWorldRings) {
+  std::mt19937 rng(1618);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 2; round++) {
+    const std::string text = ref::smallWorldModel(rng, pick(70, 90)).text();
+    ASSERT_NO_FATAL_FAILURE(expectSameUnderEveryMode(graphimpl::gateModes.lines, text));
   }
 }
 
