@@ -190,6 +190,16 @@ struct PathTuning {
   // kArbRange are left to the other bounds.
   static constexpr GateRule kAssignGate{64, 8, 16, false};
   static constexpr size_t kAssignLargest = 256;
+  // Sparser regions up to kAssignLargestSparse vertices, where their edges
+  // average at most kAssignSparseDensest a vertex, where a solve is near
+  // linear in the entries: the one large component of prefattach
+  // (path_families) passes 256 vertices at N = 480, where seeds 3 and 4
+  // took 6.2 and 9.3 s without the assignment and the search from above
+  // there, 0.46 and 0.66 s with them; hamchords 312 seed 1 18.8 s, 5.3 s.
+  // Not denser ones: path_gen complete 480 seed 1 took 0.73 s without,
+  // 2.1 s with.
+  static constexpr size_t kAssignLargestSparse = 1024;
+  static constexpr size_t kAssignSparseDensest = 8;
   // Solutions kept for the children, one per path length modulo this: at
   // most kAssignKept * kAssignLargest entries of each kind, whatever the
   // path's length (a record overwritten leaves a child a cold solve).
@@ -215,6 +225,7 @@ struct PathTuning {
   // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
   // 1.55, 2.36 and 13.36 s).
   static constexpr long long kAboveSpan = 32;
+  static constexpr long long kAboveReach = kAboveRounds * (kAboveRounds + 1) / 2;
   // The starts are searched in order of the root's bound before the
   // report's searches (bestOverStarts) only from components whose steps
   // average at most kFloorDensest a vertex: complete (path_gen) 100, 120
@@ -409,6 +420,14 @@ class CostGate {
   double spent_ = 0, saved_ = 0;
 };
 
+// Whether the exact assignment bound is solved on a region (or a
+// component) of `size` vertices with `arcs` edges out of them.
+inline bool assignSized(size_t size, size_t arcs) {
+  return size <= PathTuning::kAssignLargest ||
+         (size <= PathTuning::kAssignLargestSparse &&
+          arcs <= PathTuning::kAssignSparseDensest * size);
+}
+
 // The band of CostGate of a region of `size` vertices: 0 for 1, then one
 // band per power of two, the last taking all the larger ones.
 inline int arbBand(size_t size) {
@@ -469,6 +488,9 @@ struct StepLists {
   std::vector<long long> inGain;  // beside inW: the edge's weight plus that of the vertex it enters
   std::vector<size_t> pos;        // each vertex's position in `members`
   std::vector<unsigned char> runComponent;  // per component: the run bound is tried there
+  // Per component: a start's best value was found far under its root's
+  // bound, and its starts are searched from below (beatsFromAbove).
+  std::vector<unsigned char> looseRoot;
 };
 
 // The current path of a search (enter, leave), and per component the
@@ -490,6 +512,7 @@ struct RegionScratch {
   std::vector<int> inCount;          // edges into each region vertex
   std::vector<unsigned char> moves;  // a region vertex has a step onwards
   std::vector<int> region;           // vertices of the current region
+  size_t arcs = 0;                   // edges out of the region's vertices
   // Of the run bound, per region vertex: its first two neighbours (-1:
   // none), the vertices of the region or u with an edge into it and those
   // of R it has an edge to, how many it has (3: more than two), and the
