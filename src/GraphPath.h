@@ -423,9 +423,8 @@ class CostGate {
 // Whether the exact assignment bound is solved on a region (or a
 // component) of `size` vertices with `arcs` edges out of them.
 inline bool assignSized(size_t size, size_t arcs) {
-  return size <= PathTuning::kAssignLargest ||
-         (size <= PathTuning::kAssignLargestSparse &&
-          arcs <= PathTuning::kAssignSparseDensest * size);
+  return size <= PathTuning::kAssignLargest || (size <= PathTuning::kAssignLargestSparse &&
+                                                arcs <= PathTuning::kAssignSparseDensest * size);
 }
 
 // The band of CostGate of a region of `size` vertices: 0 for 1, then one
