@@ -1170,14 +1170,18 @@ namespace {
 std::string ladderText(std::mt19937 &rng, int rungs) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const int n = 2 * rungs;
-  std::string text = std::to_string(n) + "\n";
-  for (int v = 0; v < n; v++)
-    text += "v" + std::to_string(v) + " " + std::to_string(pick(-100, 100)) + "\n";
+  std::string text = std::to_string(n);
+  auto name = [&text](int v) { text.append(" v").append(std::to_string(v)); };
+  for (int v = 0; v < n; v++) {
+    name(v);
+    text.append(" ").append(std::to_string(pick(-100, 100)));
+  }
   auto both = [&](int a, int b) {
     for (int k = 0; k < 2; k++) {
       const int w = pick(-100, 100);
-      text += "v" + std::to_string(k == 0 ? a : b) + " v" + std::to_string(k == 0 ? b : a) + " " +
-              std::to_string(w == 0 ? 1 : w) + "\n";
+      name(k == 0 ? a : b);
+      name(k == 0 ? b : a);
+      text.append(" ").append(std::to_string(w == 0 ? 1 : w));
     }
   };
   for (int i = 0; i < rungs; i++) {
