@@ -190,14 +190,15 @@ struct PathTuning {
   // kArbRange are left to the other bounds.
   static constexpr GateRule kAssignGate{64, 8, 16, false};
   static constexpr size_t kAssignLargest = 256;
-  // Sparser regions up to kAssignLargestSparse vertices, where their edges
-  // average at most kAssignSparseDensest a vertex, where a solve is near
-  // linear in the entries: the one large component of prefattach
-  // (path_families) passes 256 vertices at N = 480, where seeds 3 and 4
-  // took 6.2 and 9.3 s without the assignment and the search from above
-  // there, 0.46 and 0.66 s with them; hamchords 312 seed 1 18.8 s, 5.3 s.
-  // Not denser ones: path_gen complete 480 seed 1 took 0.73 s without,
-  // 2.1 s with.
+  // And regions of up to kAssignLargestSparse vertices whose edges average
+  // at most kAssignSparseDensest a vertex (assignSized): the one large
+  // component of prefattach (path_families) passes 256 vertices at
+  // N = 480, where seeds 3 and 4 took 6.0 and 9.0 s without the assignment
+  // (nor the search from above, nor the floor) there, 0.44 and 0.64 s with
+  // them; hamchords 312 seed 1 18.6 s and 5.3 s. At 512, prefattach 960
+  // (components of 540 to 572 vertices) failed all five seeds at 12 s; at
+  // 1,024 the worst took 2.3 s. Not denser regions: path_gen complete 480
+  // seed 1 took 0.73 s without, 2.1 s with.
   static constexpr size_t kAssignLargestSparse = 1024;
   static constexpr size_t kAssignSparseDensest = 8;
   // Solutions kept for the children, one per path length modulo this: at
@@ -225,6 +226,10 @@ struct PathTuning {
   // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
   // 1.55, 2.36 and 13.36 s).
   static constexpr long long kAboveSpan = 32;
+  // How far under the root's bound the floors reach: where a start's best
+  // value lies further down, its component is searched from below
+  // (StepLists::looseRoot; ladder 250 seed 1 10.3 s trying the floors at
+  // every start, 4.7 s so).
   static constexpr long long kAboveReach = kAboveRounds * (kAboveRounds + 1) / 2;
   // The starts are searched in order of the root's bound before the
   // report's searches (bestOverStarts) only from components whose steps
