@@ -224,8 +224,12 @@ struct PathTuning {
   // floor, took 8.77 and 4.87 s trying the floors at every start, 5.92 and
   // 3.91 s with this span, 5.68 and 3.93 s never; sparse 200 seeds 1 and 5
   // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
-  // 1.55, 2.36 and 13.36 s).
-  static constexpr long long kAboveSpan = 32;
+  // 1.55, 2.36 and 13.36 s). 64 rather than 32 since the search from
+  // above takes the larger sparse components (assignSized): hamchords 320
+  // seed 2 11.2 -> 7.9 s, 312 seed 1 5.4 -> 4.8 s; the sizes above and
+  // sparse 270 seed 5, prefattach 990 seed 1 as before (0.25, 0.20, 0.24,
+  // 12.4, 0.29, 0.18 and 3.2 s).
+  static constexpr long long kAboveSpan = 64;
   // How far under the root's bound the floors reach: where a start's best
   // value lies further down, its component is searched from below
   // (StepLists::looseRoot; ladder 250 seed 1 10.3 s trying the floors at
