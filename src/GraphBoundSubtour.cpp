@@ -23,9 +23,15 @@ using T = PathTuning;
 
 // A cost no assignment worth anything takes: an entry left out is given it,
 // so that the duals stay feasible and a solve that still needs the entry
-// comes out below every limit. Entries are within 2^41 and rows at most
-// kAssignLargest, so that sums of duals stay far inside the range.
+// comes out below every limit. A row's entries are within 2^33 (an edge's
+// weight and its end's) but for the one to the column of the path's end
+// (within 2^41), and rows at most kAssignLargestSparse: an assignment that
+// takes no entry left out is worth less than kBanned / 2 either way, and the
+// duals' sum of one that takes one in every row stays inside the range.
 constexpr long long kBanned = 1LL << 52;
+static_assert((1LL << 41) + static_cast<long long>(T::kAssignLargestSparse) * (1LL << 33) <
+              kBanned / 2);
+static_assert(static_cast<long long>(T::kAssignLargestSparse) * kBanned <= (LLONG_MAX >> 1) + 1);
 
 // The row after row i in the assignment's permutation of rows: the row of
 // the column it takes, or row 0 (the path's end) from the last column.

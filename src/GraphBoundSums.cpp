@@ -489,6 +489,7 @@ long long extensionBound(Graph G, int u, long long limit, uint64_t endIn) {
   bool allLeave = false;
   const long long exitBest = scanRegion(G, u, out, stepU, arcs, allLeave, runs);
   RegionScratch &r = d.region;
+  r.arcs = arcs;
   d.throttles.band = arbBand(r.region.size());
   // The region, and its edges; before a single pass found both, the sums
   // looked at each edge twice, which is what an entry's cost is measured by.

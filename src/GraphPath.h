@@ -200,6 +200,17 @@ struct PathTuning {
   // kArbRange are left to the other bounds.
   static constexpr GateRule kAssignGate{64, 8, 16, false};
   static constexpr size_t kAssignLargest = 256;
+  // And regions of up to kAssignLargestSparse vertices whose edges average
+  // at most kAssignSparseDensest a vertex (assignSized): the one large
+  // component of prefattach (path_families) passes 256 vertices at
+  // N = 480, where seeds 3 and 4 took 6.0 and 9.0 s without the assignment
+  // (nor the search from above, nor the floor) there, 0.44 and 0.64 s with
+  // them; hamchords 312 seed 1 18.6 s and 5.3 s. At 512, prefattach 960
+  // (components of 540 to 572 vertices) failed all five seeds at 12 s; at
+  // 1,024 the worst took 2.3 s. Not denser regions: path_gen complete 480
+  // seed 1 took 0.73 s without, 2.1 s with.
+  static constexpr size_t kAssignLargestSparse = 1024;
+  static constexpr size_t kAssignSparseDensest = 8;
   // Solutions kept for the children, one per path length modulo this: at
   // most kAssignKept * kAssignLargest entries of each kind, whatever the
   // path's length (a record overwritten leaves a child a cold solve).
@@ -223,8 +234,17 @@ struct PathTuning {
   // floor, took 8.77 and 4.87 s trying the floors at every start, 5.92 and
   // 3.91 s with this span, 5.68 and 3.93 s never; sparse 200 seeds 1 and 5
   // 10.28 and 9.31 s, 9.94 and 8.82 s, 16.64 and 19.17 s; sparse 250 seed 1
-  // 1.55, 2.36 and 13.36 s).
-  static constexpr long long kAboveSpan = 32;
+  // 1.55, 2.36 and 13.36 s). 64 rather than 32 since the search from
+  // above takes the larger sparse components (assignSized): hamchords 320
+  // seed 2 11.2 -> 7.9 s, 312 seed 1 5.4 -> 4.8 s; the sizes above and
+  // sparse 270 seed 5, prefattach 990 seed 1 as before (0.25, 0.20, 0.24,
+  // 12.4, 0.29, 0.18 and 3.2 s).
+  static constexpr long long kAboveSpan = 64;
+  // How far under the root's bound the floors reach: where a start's best
+  // value lies further down, its component is searched from below
+  // (StepLists::looseRoot; ladder 250 seed 1 10.3 s trying the floors at
+  // every start, 4.7 s so).
+  static constexpr long long kAboveReach = kAboveRounds * (kAboveRounds + 1) / 2;
   // The starts are searched in order of the root's bound before the
   // report's searches (bestOverStarts) only from components whose steps
   // average at most kFloorDensest a vertex: complete (path_gen) 100, 120
@@ -425,6 +445,13 @@ class CostGate {
   double spent_ = 0, saved_ = 0;
 };
 
+// Whether the exact assignment bound is solved on a region (or a
+// component) of `size` vertices with `arcs` edges out of them.
+inline bool assignSized(size_t size, size_t arcs) {
+  return size <= PathTuning::kAssignLargest || (size <= PathTuning::kAssignLargestSparse &&
+                                                arcs <= PathTuning::kAssignSparseDensest * size);
+}
+
 // The band of CostGate of a region of `size` vertices: 0 for 1, then one
 // band per power of two, the last taking all the larger ones.
 inline int arbBand(size_t size) {
@@ -485,6 +512,9 @@ struct StepLists {
   std::vector<long long> inGain;  // beside inW: the edge's weight plus that of the vertex it enters
   std::vector<size_t> pos;        // each vertex's position in `members`
   std::vector<unsigned char> runComponent;  // per component: the run bound is tried there
+  // Per component: a start's best value was found far under its root's
+  // bound, and its starts are searched from below (beatsFromAbove).
+  std::vector<unsigned char> looseRoot;
 };
 
 // The current path of a search (enter, leave), and per component the
@@ -506,6 +536,7 @@ struct RegionScratch {
   std::vector<int> inCount;          // edges into each region vertex
   std::vector<unsigned char> moves;  // a region vertex has a step onwards
   std::vector<int> region;           // vertices of the current region
+  size_t arcs = 0;                   // edges out of the region's vertices
   // Of the run bound, per region vertex: its first two neighbours (-1:
   // none), the vertices of the region or u with an edge into it and those
   // of R it has an edge to, how many it has (3: more than two), and the

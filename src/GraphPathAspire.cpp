@@ -52,8 +52,8 @@ long long rootBound(Graph G, int src, long long floor) {
 }
 
 // Whether to search from above: where the exact assignment bounds the
-// root, in components of at most kAssignLargest vertices not marked for the
-// run bound (which leaves the assignment out, see triedInComponent); with
+// root, in components of the sizes it is solved for (assignSized) not marked
+// for the run bound (which leaves the assignment out, see triedInComponent); with
 // a looser bound, each floor not beaten would cost a search of its own.
 // And not in the mask search's components, where the floors not beaten
 // cost more than the search from below spends finding the value: ladder
@@ -68,8 +68,8 @@ bool fromAbove(const PathData &d, size_t s) {
     return fromAboveMode == GateMode::kAlwaysOn;
   const size_t c = static_cast<size_t>(d.prep.comp[s]);
   const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
-  if (size <= static_cast<size_t>(kMaskMax) || size > T::kAssignLargest ||
-      d.lists.runComponent[c] != 0)
+  if (size <= static_cast<size_t>(kMaskMax) || d.lists.runComponent[c] != 0 ||
+      !assignSized(size, size <= T::kAssignLargest ? 0 : componentSteps(d, c)))
     return false;
   const StepLists &sl = d.lists;
   for (size_t i = static_cast<size_t>(d.prep.first[c]);
@@ -105,10 +105,18 @@ bool sparseComponent(const PathData &d, size_t c) {
 // floors in steps of 1, 21.9 s; of 2, 13.7 s; of 3, 12.5 s; of 5, 11.6 s; of 8, 14.0 s; doubling
 // steps, 13.1 s; steps 1, 2, 3, ..., 11.6 s. Seed 5: 19.8 s before; steps of 5, 9.3 s; of 8, 9.3 s;
 // doubling, 12.7 s; steps 1, 2, 3, ..., 10.5 s.
+// Where a start's best value is found more than kAboveReach under its
+// root's bound, the floors reach nowhere near its component's values:
+// its component's starts are searched from below from then on (and the
+// floor over all starts leaves them to the report's searches). ladder
+// (path_families) 250 seed 1, whose root bounds are 40 % over the best
+// value, took 10.3 s trying the floors at every start, 4.7 s so.
 bool beatsFromAbove(Graph G, int src, long long floor) {
   PathData &d = G->paths;
   const size_t s = static_cast<size_t>(src);
-  if (floor == kNoLimit || d.values.known[s] != 0 || d.values.cap[s] <= floor || !fromAbove(d, s))
+  unsigned char &loose = d.lists.looseRoot[static_cast<size_t>(d.prep.comp[s])];
+  if (floor == kNoLimit || d.values.known[s] != 0 || d.values.cap[s] <= floor || loose != 0 ||
+      !fromAbove(d, s))
     return beats(G, src, floor);
   const long long bound = rootBound(G, src, floor);
   if (bound == LLONG_MAX ||
@@ -120,7 +128,10 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
       return true;
     step++;
   }
-  return beats(G, src, floor);
+  const bool beaten = beats(G, src, floor);
+  if (beaten && fromAboveMode == GateMode::kMeasured && bound - d.values.best[s] > T::kAboveReach)
+    loose = 1;
+  return beaten;
 }
 
 // The report's searches met each raise of the best value one start at a
@@ -176,6 +187,10 @@ long long bestOverStarts(Graph G) {
   for (const auto &[bound, v, loose] : order) {
     const long long floor = v < holder ? top - 1 : top;
     if (bound <= floor)
+      continue;
+    // A component whose root bounds are loose is left to the report's
+    // searches, from below (see beatsFromAbove).
+    if (d.lists.looseRoot[static_cast<size_t>(d.prep.comp[static_cast<size_t>(v)])] != 0)
       continue;
     if (beatsFromAbove(G, v, floor)) {
       top = d.values.best[static_cast<size_t>(v)];

@@ -182,6 +182,7 @@ void buildSteps(Graph G) {
   d.values.best.assign(V, 0);
   d.values.known.assign(V, 0);
   d.marks.visited.assign(V, 0);
+  d.lists.looseRoot.assign(count, 0);
   RegionScratch &r = d.region;
   r.mark.assign(V, 0);
   r.stamp = 0;

@@ -1164,6 +1164,77 @@ void expectSameUnderEveryMode(graphimpl::GateMode &mode, const std::string &text
 
 }  // namespace
 
+namespace {
+
+// A ladder of `rungs` rungs, every edge both ways, weights in [-100, 100]:
+// one component whose root bounds are far over its best values.
+std::string ladderText(std::mt19937 &rng, int rungs) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int n = 2 * rungs;
+  std::string text = std::to_string(n);
+  auto name = [&text](int v) { text.append(" v").append(std::to_string(v)); };
+  for (int v = 0; v < n; v++) {
+    name(v);
+    text.append(" ").append(std::to_string(pick(-100, 100)));
+  }
+  auto both = [&](int a, int b) {
+    for (int k = 0; k < 2; k++) {
+      const int w = pick(-100, 100);
+      name(k == 0 ? a : b);
+      name(k == 0 ? b : a);
+      text.append(" ").append(std::to_string(w == 0 ? 1 : w));
+    }
+  };
+  for (int i = 0; i < rungs; i++) {
+    both(i, rungs + i);
+    if (i + 1 < rungs) {
+      both(i, i + 1);
+      both(rungs + i, rungs + i + 1);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+// Beyond the reach of the reference: ladders of 66 to 76 vertices, whose
+// starts the search from above leaves to the search from below once a
+// best value lies far under its root's bound (PathData's looseRoot), in the
+// report's order, with the search from above where the
+// program takes it, everywhere and nowhere: the same values and paths; and
+// the rule was taken.
+TEST(LongestPath, LooseRootBoundsSearchedFromBelowOnLadders) {
+  std::mt19937 rng(3107);
+  int loose = 0;
+  for (int round = 0; round < 3; round++) {
+    const std::string text = ladderText(rng, 33 + round * 2);
+    const graphimpl::GateMode modes[] = {graphimpl::GateMode::kAlwaysOff,
+                                         graphimpl::GateMode::kMeasured,
+                                         graphimpl::GateMode::kAlwaysOn};
+    std::vector<Found> runs[3];
+    for (size_t k = 0; k < 3; k++) {
+      const FromAboveForced forced(modes[k]);
+      Loaded g(text);
+      ASSERT_NE(g.G, nullptr);
+      long long running = 0;
+      for (int v = 0; v < GRAPHnumV(g.G); v++) {
+        runs[k].push_back(search(g.G, v, running));
+        running = std::max(running, runs[k].back().val);
+      }
+      const std::vector<unsigned char> &marks = g.G->paths.lists.looseRoot;
+      loose += static_cast<int>(std::count(marks.begin(), marks.end(), 1));
+    }
+    for (size_t k = 1; k < 3; k++) {
+      ASSERT_EQ(runs[k].size(), runs[0].size());
+      for (size_t v = 0; v < runs[0].size(); v++) {
+        ASSERT_EQ(runs[k][v].val, runs[0][v].val) << text << "from " << v << " mode " << k;
+        ASSERT_EQ(runs[k][v].vertices, runs[0][v].vertices) << text << "from " << v;
+      }
+    }
+  }
+  EXPECT_GT(loose, 0);  // some ladder's component was searched from below
+}
+
 // Beyond the reach of the reference: sparse graphs of 66 to 80 vertices,
 // in the report's order, with the assignment's lookahead past its cycles
 // (subtourBound) where the program takes it, at every node, and at none
