@@ -284,6 +284,15 @@ struct PathTuning {
   // against 0.10 s), on bigrid 66 seed 1 83 k of 540 k; where it never cuts
   // (complete (path_gen) 120, 152) its lookups cost about 1 %.
   static constexpr GateRule kMemoGate{1024, 32, 16, false};
+  // Cycle penalties of the exact assignment bound (GraphBoundPenalty.cpp):
+  // tuned at the root of each search from above, kPenaltyRounds solves the
+  // first time in a component, kPenaltyRoundsAgain at each later root (from
+  // the prices found so far), each round's step aimed kPenaltyAim under the
+  // lowest bound so far; at most kPenaltySets cycles priced a component.
+  static constexpr int kPenaltyRounds = 150;
+  static constexpr int kPenaltyRoundsAgain = 30;
+  static constexpr long long kPenaltyAim = 20;
+  static constexpr size_t kPenaltySets = 256;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -318,6 +327,10 @@ inline GateMode subtourMode = GateMode::kMeasured;
 // entries (see tightChainCuts): kMeasured where its slack is at most
 // kTightSlack; tests force it at every slack, or never.
 inline GateMode tightMode = GateMode::kMeasured;
+// Whether the exact assignment bound of the larger components prices the
+// cycles it closed at the roots (see penalize): kMeasured where the search
+// is from above; tests force it at every search's root, or never.
+inline GateMode penaltyMode = GateMode::kMeasured;
 
 // The counters of one "try while it cuts" gate, since the graph last changed.
 class Throttle {
@@ -647,6 +660,22 @@ struct TightScratch {
   std::vector<int> chainHead, chainTail, forcedOut, forcedIn;
 };
 
+// Of the cycle penalties (GraphBoundPenalty.cpp): vertex sets, each a cycle
+// that an optimum of the exact assignment closed at a root, disjoint, and
+// the price of each. By vertex, its set (-1: none); by set, its price and
+// its members in the current problem's rows; by component, whether its
+// prices were tuned; and the tuning's scratch.
+struct PenaltyScratch {
+  std::vector<int> setOf;
+  std::vector<long long> price, count;
+  std::vector<unsigned char> tuned;
+  std::vector<long long> base, bestPrice;
+  std::vector<double> real, slope;  // the prices unrounded, and the subgradient
+  std::vector<int> cycle;
+  std::vector<unsigned char> seen;
+  bool applied = false;  // the problem in AssignScratch has the penalties
+};
+
 // Of the exact assignment bound in the mask search, where rows and columns
 // are the bits of the region: row b is the vertex of bit b, column b (b in
 // R) stands for that vertex, and column `end` (u's bit, never a column of a
@@ -800,6 +829,7 @@ struct PathData {
   FirstPathSearch firstPath;
   SubtourScratch subtour;
   TightScratch tight;
+  PenaltyScratch penalty;
 };
 
 // The edges changed: everything the search built is out of date.
@@ -990,6 +1020,40 @@ bool augmentRow(AssignScratch &s, int row);
 // REQUIRES: set not 0; start, count, col and cost filled over set; v and
 // colRow filled over set, colRow with rows of set.
 long long solveMaskAssignment(MaskAssign &a, long long limit);
+
+// Builds in AssignScratch the exact assignment's problem of the larger
+// component's node at `u` (u and R as assignmentBoundRegion reads them),
+// with the cycle penalties applied (penalize) when `priced`. REQUIRES: as
+// assignmentBoundRegion, and R not empty.
+void buildRegionProblem(Graph G, int u, bool priced = true);
+
+// ---------------------------------------------------------------------------
+// Cycle penalties (GraphBoundPenalty.cpp), on the exact assignment of the
+// larger components.
+
+// An extension from u that enters a vertex of a set S of vertices of R
+// (u not in S) enters S by an edge from outside it: for each of its
+// vertices v, the edges entering S that it takes number at least one if it
+// enters v. So adding price * (|S| * those edges - the vertices of S it
+// enters) to its worth, at least 0, bounds it still: the assignment's
+// entries into S gain price * |S|, and those from the rows of S lose price
+// (a row that takes its own column enters nothing). Applies that to the
+// problem in AssignScratch, whose rows are u and R, for the sets priced.
+void penalize(PathData &d);
+
+// What row 0's entry into column j gained from the penalties, which the
+// child's bound through that step adds back (see childCap).
+long long penaltyBonus(const PathData &d, int j);
+
+// Tunes the prices at the root `u` of a search from above, by subgradient
+// steps over solves of the root's problem: each cycle the optimum closes,
+// disjoint from the sets so far, becomes a set; the prices that gave the
+// lowest bound are kept. u and R are RegionScratch::region as
+// extensionBound left it.
+void tunePenalties(Graph G, int u);
+
+// Forgets every set and price (the steps were rebuilt).
+void penaltiesReset(PathData &d);
 
 // ---------------------------------------------------------------------------
 // Subtour lookahead (GraphBoundSubtour.cpp), after the exact assignment.

@@ -40,6 +40,7 @@ long long rootBound(Graph G, int src, long long floor) {
     long long exitBest = kNoExit;
     for (const int x : d.region.region)
       exitBest = std::max(exitBest, d.region.exitMax[static_cast<size_t>(x)]);
+    tunePenalties(G, src);
     gateModes.assignment = GateMode::kAlwaysOn;
     const long long exact = assignmentBoundRegion(G, src, floor - wt, exitBest);
     gateModes.assignment = was;

@@ -202,6 +202,7 @@ void buildSteps(Graph G) {
   buildInEdges(G);
   markRunComponents(G);
   memoBuild(d);
+  penaltiesReset(d);
   d.marks.onPath.assign(count, 0);
   d.marks.mustVisit.assign(count, 0);
   d.marks.length = 0;
