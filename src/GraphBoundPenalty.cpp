@@ -82,8 +82,11 @@ void addCycles(PathData &d) {
     if (p.cycle.size() < 2 || !free || p.price.size() >= T::kPenaltySets)
       continue;
     const int q = static_cast<int>(p.price.size());
-    for (const int k : p.cycle)
-      p.setOf[static_cast<size_t>(s.rowV[static_cast<size_t>(k)])] = q;
+    for (const int k : p.cycle) {
+      const int x = s.rowV[static_cast<size_t>(k)];
+      p.setOf[static_cast<size_t>(x)] = q;
+      p.members.push_back(x);
+    }
     p.price.push_back(0);
     p.real.push_back(0);
     p.count.push_back(0);
@@ -118,11 +121,11 @@ double subgradient(PathData &d) {
 
 void penaltiesReset(PathData &d) {
   PenaltyScratch &p = d.penalty;
-  p.setOf.assign(d.prep.comp.size(), -1);
+  p.setOf.clear();  // made at the first tuning: most graphs have none
+  p.members.clear();
   p.price.clear();
   p.real.clear();
   p.count.clear();
-  p.tuned.assign(d.prep.first.size() - 1, 0);
   p.applied = false;
 }
 
@@ -159,15 +162,21 @@ void tunePenalties(Graph G, int u) {
   if (penaltyMode == GateMode::kAlwaysOff || r.region.size() < 2 ||
       r.region.size() > T::kAssignLargest)
     return;
-  const size_t c = static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]);
-  const int rounds = p.tuned[c] != 0 ? T::kPenaltyRoundsAgain : T::kPenaltyRounds;
-  p.tuned[c] = 1;
+  // Afresh: the sets of another root's optimum seldom fit this one's.
+  if (p.setOf.empty())
+    p.setOf.assign(d.prep.comp.size(), -1);
+  for (const int x : p.members)
+    p.setOf[static_cast<size_t>(x)] = -1;
+  p.members.clear();
+  p.price.clear();
+  p.real.clear();
+  p.count.clear();
   AssignScratch &s = d.assign;
   buildRegionProblem(G, u, false);
   p.base = s.cost;
   long long best = LLONG_MAX;
   p.bestPrice = p.price;
-  for (int round = 0; round < rounds; round++) {
+  for (int round = 0; round < T::kPenaltyRounds; round++) {
     std::copy(p.base.begin(), p.base.end(), s.cost.begin());
     penalize(d);
     const long long bound = solveAssignment(s, kNoLimit);
@@ -181,9 +190,12 @@ void tunePenalties(Graph G, int u) {
     const double norm = subgradient(d);
     if (norm == 0)
       break;
-    // A step towards kPenaltyAim under the lowest bound so far, shrinking.
+    // A step towards kPenaltyAim under the lowest bound so far, shrinking,
+    // and at least one unit where the slope is steepest.
     const double aim = static_cast<double>(best - T::kPenaltyAim);
-    const double step = std::pow(0.98, round) * (static_cast<double>(bound) - aim) / norm;
+    const double step = std::max(std::pow(T::kPenaltyDecay, round) *
+                                     (static_cast<double>(bound) - aim) / norm,
+                                 1 / norm);
     for (size_t q = 0; q < p.price.size(); q++) {
       p.real[q] = std::clamp(p.real[q] - step * p.slope[q], 0.0, kPriceCap);
       p.price[q] = std::llround(p.real[q]);

@@ -285,13 +285,15 @@ struct PathTuning {
   // (complete (path_gen) 120, 152) its lookups cost about 1 %.
   static constexpr GateRule kMemoGate{1024, 32, 16, false};
   // Cycle penalties of the exact assignment bound (GraphBoundPenalty.cpp):
-  // tuned at the root of each search from above, kPenaltyRounds solves the
-  // first time in a component, kPenaltyRoundsAgain at each later root (from
-  // the prices found so far), each round's step aimed kPenaltyAim under the
-  // lowest bound so far; at most kPenaltySets cycles priced a component.
-  static constexpr int kPenaltyRounds = 150;
-  static constexpr int kPenaltyRoundsAgain = 30;
-  static constexpr long long kPenaltyAim = 20;
+  // tuned afresh at the root of a search from above where the bound with
+  // the prices found so far is more than kPenaltyGap over the floor, by
+  // kPenaltyRounds solves, each round's step aimed kPenaltyAim under the
+  // lowest bound so far and shrunk by kPenaltyDecay; at most kPenaltySets
+  // cycles priced.
+  static constexpr int kPenaltyRounds = 60;
+  static constexpr long long kPenaltyGap = 8;
+  static constexpr long long kPenaltyAim = 40;
+  static constexpr double kPenaltyDecay = 0.99;
   static constexpr size_t kPenaltySets = 256;
 };
 
@@ -666,9 +668,8 @@ struct TightScratch {
 // its members in the current problem's rows; by component, whether its
 // prices were tuned; and the tuning's scratch.
 struct PenaltyScratch {
-  std::vector<int> setOf;
+  std::vector<int> setOf, members;  // members: the vertices with a set
   std::vector<long long> price, count;
-  std::vector<unsigned char> tuned;
   std::vector<long long> base, bestPrice;
   std::vector<double> real, slope;  // the prices unrounded, and the subgradient
   std::vector<int> cycle;

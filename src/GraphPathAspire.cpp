@@ -21,7 +21,7 @@ using T = PathTuning;
 // when the assignment is not tried there (values beyond kArbRange), or when
 // no path beats `floor`. No vertex is taken as one the path must visit
 // (PathMarks::mustVisit), which only loosens the bound.
-long long rootBound(Graph G, int src, long long floor) {
+long long rootBound(Graph G, int src, long long floor, bool tune) {
   PathData &d = G->paths;
   const size_t s = static_cast<size_t>(src);
   const long long wt = G->tab[s].wt;
@@ -40,9 +40,14 @@ long long rootBound(Graph G, int src, long long floor) {
     long long exitBest = kNoExit;
     for (const int x : d.region.region)
       exitBest = std::max(exitBest, d.region.exitMax[static_cast<size_t>(x)]);
-    tunePenalties(G, src);
     gateModes.assignment = GateMode::kAlwaysOn;
-    const long long exact = assignmentBoundRegion(G, src, floor - wt, exitBest);
+    long long exact = assignmentBoundRegion(G, src, floor - wt, exitBest);
+    // Far over the floor, the cycle penalties are tuned for this root.
+    if (tune && exact != LLONG_MAX && exact > floor - wt + T::kPenaltyGap &&
+        penaltyMode == GateMode::kMeasured) {
+      tunePenalties(G, src);
+      exact = std::min(exact, assignmentBoundRegion(G, src, floor - wt, exitBest));
+    }
     gateModes.assignment = was;
     bound = exact == LLONG_MAX ? LLONG_MAX : std::min(bound, exact);
   } else if (!mask) {
@@ -111,7 +116,7 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
   const size_t s = static_cast<size_t>(src);
   if (floor == kNoLimit || d.values.known[s] != 0 || d.values.cap[s] <= floor || !fromAbove(d, s))
     return beats(G, src, floor);
-  const long long bound = rootBound(G, src, floor);
+  const long long bound = rootBound(G, src, floor, true);
   if (bound == LLONG_MAX ||
       (fromAboveMode == GateMode::kMeasured && bound - floor <= T::kAboveSpan))
     return beats(G, src, floor);
@@ -153,7 +158,7 @@ long long bestOverStarts(Graph G) {
     if (sparse[c] < 0)
       sparse[c] = static_cast<signed char>(sparseComponent(d, c) ? 1 : 0);
     if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && fromAbove(d, v)) {
-      const long long root = rootBound(G, static_cast<int>(v), 0);
+      const long long root = rootBound(G, static_cast<int>(v), 0, false);
       if (root != LLONG_MAX) {
         b = std::min(b, root);
         d.values.cap[v] = b;
