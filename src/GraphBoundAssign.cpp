@@ -341,8 +341,9 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
     return LLONG_MAX;
   AssignScratch &s = d.assign;
   const StepLists &sl = d.lists;
-  // Forced on, the penalties are tuned at the root of every search.
-  if (penaltyMode == GateMode::kAlwaysOn && d.marks.length == 1)
+  // Forced on, the penalties are tuned at the root of every search, and at
+  // the first node tried when none has been.
+  if (penaltyMode == GateMode::kAlwaysOn && (d.marks.length == 1 || d.penalty.setOf.empty()))
     tunePenalties(G, u);
   buildRegionProblem(G, u);
   const int comp = d.prep.comp[static_cast<size_t>(u)];
