@@ -127,12 +127,22 @@ void penaltiesReset(PathData &d) {
   p.real.clear();
   p.count.clear();
   p.applied = false;
+  p.priced = false;
+}
+
+void penaltiesDrop(PathData &d) {
+  PenaltyScratch &p = d.penalty;
+  if (p.kept)
+    return;
+  std::fill(p.price.begin(), p.price.end(), 0);
+  std::fill(p.real.begin(), p.real.end(), 0.0);
+  p.priced = false;
 }
 
 void penalize(PathData &d) {
   PenaltyScratch &p = d.penalty;
   p.applied = false;
-  if (p.price.empty() || penaltyMode == GateMode::kAlwaysOff || !countRows(d))
+  if (!p.priced || penaltyMode == GateMode::kAlwaysOff || !countRows(d))
     return;
   p.applied = true;
   AssignScratch &s = d.assign;
@@ -155,13 +165,13 @@ long long penaltyBonus(const PathData &d, int j) {
   return q >= 0 ? p.price[static_cast<size_t>(q)] * p.count[static_cast<size_t>(q)] : 0;
 }
 
-void tunePenalties(Graph G, int u) {
+long long tunePenalties(Graph G, int u) {
   PathData &d = G->paths;
   PenaltyScratch &p = d.penalty;
   const RegionScratch &r = d.region;
   if (penaltyMode == GateMode::kAlwaysOff || r.region.size() < 2 ||
       r.region.size() > T::kAssignLargest)
-    return;
+    return 0;
   // Afresh: the sets of another root's optimum seldom fit this one's.
   if (p.setOf.empty())
     p.setOf.assign(d.prep.comp.size(), -1);
@@ -174,14 +184,17 @@ void tunePenalties(Graph G, int u) {
   AssignScratch &s = d.assign;
   buildRegionProblem(G, u, false);
   p.base = s.cost;
-  long long best = LLONG_MAX;
+  long long best = LLONG_MAX, plain = LLONG_MAX;
   p.bestPrice = p.price;
+  p.priced = true;  // while tuning, whatever the prices
   for (int round = 0; round < T::kPenaltyRounds; round++) {
     std::copy(p.base.begin(), p.base.end(), s.cost.begin());
     penalize(d);
     const long long bound = solveAssignment(s, kNoLimit);
     if (bound == kLowest)
       break;
+    if (round == 0)
+      plain = bound;  // no set priced yet
     if (bound < best) {
       best = bound;
       p.bestPrice = p.price;
@@ -204,9 +217,16 @@ void tunePenalties(Graph G, int u) {
   }
   p.bestPrice.resize(p.price.size(), 0);
   p.price = p.bestPrice;
+  // Prices that lower this root's bound by less than kPenaltyGain are
+  // dropped: tuned for one root, they may loosen the bound at others.
+  if (plain == LLONG_MAX || plain - best < T::kPenaltyGain)
+    std::fill(p.price.begin(), p.price.end(), 0);
+  p.kept = plain != LLONG_MAX && plain - best >= T::kPenaltyKept;
+  p.priced = std::any_of(p.price.begin(), p.price.end(), [](long long x) { return x > 0; });
   std::transform(p.price.begin(), p.price.end(), p.real.begin(),
                  [](long long x) { return static_cast<double>(x); });
   p.applied = false;
+  return plain == LLONG_MAX ? 0 : plain - best;
 }
 
 }  // namespace graphimpl

@@ -295,6 +295,11 @@ struct PathTuning {
   static constexpr long long kPenaltyAim = 40;
   static constexpr double kPenaltyDecay = 0.99;
   static constexpr size_t kPenaltySets = 256;
+  // Tuned while one tuning in kPenaltyGate.rate lowers the root's bound by
+  // kPenaltyGain or more, otherwise at every sample-th chance.
+  static constexpr GateRule kPenaltyGate{4, 2, 16, false};
+  static constexpr long long kPenaltyGain = 2;
+  static constexpr long long kPenaltyKept = 4;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -675,6 +680,8 @@ struct PenaltyScratch {
   std::vector<int> cycle;
   std::vector<unsigned char> seen;
   bool applied = false;  // the problem in AssignScratch has the penalties
+  bool kept = true;      // the prices outlast the search of the root they were tuned at
+  bool priced = false;   // some price is above 0
 };
 
 // Of the exact assignment bound in the mask search, where rows and columns
@@ -748,6 +755,7 @@ struct PathThrottles {
   Throttle pieces;
   Throttle runs;
   Throttle subtour;
+  Throttle penalty;  // tunings of the cycle penalties (tunePenalties)
   Throttle memo;  // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
@@ -1050,11 +1058,15 @@ long long penaltyBonus(const PathData &d, int j);
 // steps over solves of the root's problem: each cycle the optimum closes,
 // disjoint from the sets so far, becomes a set; the prices that gave the
 // lowest bound are kept. u and R are RegionScratch::region as
-// extensionBound left it.
-void tunePenalties(Graph G, int u);
+// extensionBound left it. Returns how much lower the bound is than with no
+// price (0 when not tuned).
+long long tunePenalties(Graph G, int u);
 
 // Forgets every set and price (the steps were rebuilt).
 void penaltiesReset(PathData &d);
+
+// Sets every price to 0: the root they were tuned for is searched.
+void penaltiesDrop(PathData &d);
 
 // ---------------------------------------------------------------------------
 // Subtour lookahead (GraphBoundSubtour.cpp), after the exact assignment.

@@ -16,6 +16,12 @@ namespace {
 
 using T = PathTuning;
 
+// Whether component c's steps average at most kFloorDensest a vertex.
+bool sparseComponent(const PathData &d, size_t c) {
+  const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
+  return componentSteps(d, c) <= static_cast<size_t>(T::kFloorDensest) * size;
+}
+
 // A bound on the best maximal path from `src`, by the extension bound at
 // the root and the exact assignment tried whatever its gate says; LLONG_MAX
 // when the assignment is not tried there (values beyond kArbRange), or when
@@ -42,10 +48,14 @@ long long rootBound(Graph G, int src, long long floor, bool tune) {
       exitBest = std::max(exitBest, d.region.exitMax[static_cast<size_t>(x)]);
     gateModes.assignment = GateMode::kAlwaysOn;
     long long exact = assignmentBoundRegion(G, src, floor - wt, exitBest);
-    // Far over the floor, the cycle penalties are tuned for this root.
+    // Far over the floor, in a sparse component, the cycle penalties are
+    // tuned for this root, while their gate lets them.
+    const size_t c = static_cast<size_t>(d.prep.comp[s]);
     if (tune && exact != LLONG_MAX && exact > floor - wt + T::kPenaltyGap &&
-        penaltyMode == GateMode::kMeasured) {
-      tunePenalties(G, src);
+        penaltyMode == GateMode::kMeasured && sparseComponent(d, c) &&
+        d.throttles.penalty.admit(T::kPenaltyGate, GateMode::kMeasured)) {
+      if (tunePenalties(G, src) >= T::kPenaltyGain)
+        d.throttles.penalty.cut();
       exact = std::min(exact, assignmentBoundRegion(G, src, floor - wt, exitBest));
     }
     gateModes.assignment = was;
@@ -88,14 +98,6 @@ bool fromAbove(const PathData &d, size_t s) {
   return true;
 }
 
-// Whether component c's steps average at most kFloorDensest a vertex.
-bool sparseComponent(const PathData &d, size_t c) {
-  const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
-  return componentSteps(d, c) <= static_cast<size_t>(T::kFloorDensest) * size;
-}
-
-}  // namespace
-
 // On the sparse family (bench/path_gen) the value search spent most of its
 // nodes raising its best towards the value: from vertex 0 of sparse 200
 // seed 1, best 597, it opened 446,680 nodes against floor 0, 173,927
@@ -111,7 +113,7 @@ bool sparseComponent(const PathData &d, size_t c) {
 // floors in steps of 1, 21.9 s; of 2, 13.7 s; of 3, 12.5 s; of 5, 11.6 s; of 8, 14.0 s; doubling
 // steps, 13.1 s; steps 1, 2, 3, ..., 11.6 s. Seed 5: 19.8 s before; steps of 5, 9.3 s; of 8, 9.3 s;
 // doubling, 12.7 s; steps 1, 2, 3, ..., 10.5 s.
-bool beatsFromAbove(Graph G, int src, long long floor) {
+bool searchFromAbove(Graph G, int src, long long floor) {
   PathData &d = G->paths;
   const size_t s = static_cast<size_t>(src);
   if (floor == kNoLimit || d.values.known[s] != 0 || d.values.cap[s] <= floor || !fromAbove(d, s))
@@ -127,6 +129,17 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
     step++;
   }
   return beats(G, src, floor);
+}
+
+}  // namespace
+
+// The cycle penalties tuned at the root (see rootBound) are dropped once its
+// searches are over: tuned for one root, they may loosen the bound at the
+// others'.
+bool beatsFromAbove(Graph G, int src, long long floor) {
+  const bool won = searchFromAbove(G, src, floor);
+  penaltiesDrop(G->paths);
+  return won;
 }
 
 // The report's searches met each raise of the best value one start at a
