@@ -368,9 +368,9 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
       // The step's gain from the penalties is the child's to add back.
       const long long bonus = penaltyBonus(d, it - 1);
       long long &cap = d.caps.at[static_cast<size_t>(t)];
-      cap = std::min({cap, childCap(s, bound, it - 1) + bonus,
-                      subtourCap(d, it - 1) == LLONG_MAX ? LLONG_MAX
-                                                         : subtourCap(d, it - 1) + bonus});
+      cap = std::min(
+          {cap, childCap(s, bound, it - 1) + bonus,
+           subtourCap(d, it - 1) == LLONG_MAX ? LLONG_MAX : subtourCap(d, it - 1) + bonus});
     }
   }
   return looked;

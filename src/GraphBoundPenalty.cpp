@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <numeric>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -111,10 +112,7 @@ double subgradient(PathData &d) {
     if (qj >= 0 && qj != qi)
       p.slope[static_cast<size_t>(qj)] += static_cast<double>(p.count[static_cast<size_t>(qj)]);
   }
-  double norm = 0;
-  for (const double g : p.slope)
-    norm += g * g;
-  return norm;
+  return std::inner_product(p.slope.begin(), p.slope.end(), p.slope.begin(), 0.0);
 }
 
 }  // namespace
@@ -206,9 +204,8 @@ long long tunePenalties(Graph G, int u) {
     // A step towards kPenaltyAim under the lowest bound so far, shrinking,
     // and at least one unit where the slope is steepest.
     const double aim = static_cast<double>(best - T::kPenaltyAim);
-    const double step = std::max(std::pow(T::kPenaltyDecay, round) *
-                                     (static_cast<double>(bound) - aim) / norm,
-                                 1 / norm);
+    const double step = std::max(
+        std::pow(T::kPenaltyDecay, round) * (static_cast<double>(bound) - aim) / norm, 1 / norm);
     for (size_t q = 0; q < p.price.size(); q++) {
       p.real[q] = std::clamp(p.real[q] - step * p.slope[q], 0.0, kPriceCap);
       p.price[q] = std::llround(p.real[q]);

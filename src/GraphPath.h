@@ -285,21 +285,43 @@ struct PathTuning {
   // (complete (path_gen) 120, 152) its lookups cost about 1 %.
   static constexpr GateRule kMemoGate{1024, 32, 16, false};
   // Cycle penalties of the exact assignment bound (GraphBoundPenalty.cpp):
-  // tuned afresh at the root of a search from above where the bound with
-  // the prices found so far is more than kPenaltyGap over the floor, by
+  // tuned afresh at the root of a search from above, in components whose
+  // steps average at most kFloorDensest a vertex, where the bound with the
+  // prices found so far is more than kPenaltyGap over the floor, by
   // kPenaltyRounds solves, each round's step aimed kPenaltyAim under the
   // lowest bound so far and shrunk by kPenaltyDecay; at most kPenaltySets
-  // cycles priced.
+  // cycles priced. On sparse (path_gen) 250 seed 4, from vertex 197 against
+  // 742 (bench/path_trace), the root's bound fell from 764 to 755 and the
+  // search from 778,319 nodes (14.1 s) to 43,154 (0.99 s). Tuned at every
+  // root, a few rounds at a time, the prices carried from root to root,
+  // sparse 250 seed 3 took 0.37 s (0.09 s without), 270 seed 2 0.23 s
+  // (0.09 s); complete (path_gen) 200, where they were tried, 0.35 s
+  // against 0.33 s. Under that rule, aims of 10, 20, 40 and 80 (150 rounds
+  // the first time, 30 after) took sparse 250 seed 4 5.5, 13.6, 4.1 and
+  // 5.8 s, 270 seed 5 5.6, 2.6, 1.8 and 2.7 s. No other round count or gap
+  // is measured.
   static constexpr int kPenaltyRounds = 60;
   static constexpr long long kPenaltyGap = 8;
   static constexpr long long kPenaltyAim = 40;
   static constexpr double kPenaltyDecay = 0.99;
   static constexpr size_t kPenaltySets = 256;
   // Tuned while one tuning in kPenaltyGate.rate lowers the root's bound by
-  // kPenaltyGain or more, otherwise at every sample-th chance.
+  // kPenaltyGain or more, otherwise at every sample-th chance. Prices that
+  // lower it by less than kPenaltyGain are not used: equal (path_families)
+  // 112 (one tuning, 204 to 203) took 0.11 s with them, 0.03 s without.
+  // Those that lower it by less than kPenaltyKept serve that root's searches
+  // only (see beatsFromAbove): kept, sparse-skewed 128 seed 3 took 0.14 s
+  // (0.10 s without penalties), 0.11 s so; not used, sparse 250 seed 2
+  // 2.15 s (1.88 s without), 1.62 s so. Dropped after every root's
+  // searches whatever they gained, sparse 250 seed 4 took over 20 s.
   static constexpr GateRule kPenaltyGate{4, 2, 16, false};
   static constexpr long long kPenaltyGain = 2;
   static constexpr long long kPenaltyKept = 4;
+  // Nor in components of fewer than kPenaltySmallest vertices: sparse
+  // (path_gen) 180 seed 3 took 0.09-0.10 s with them, 0.07-0.08 s without,
+  // sparse-skewed (path_families) 128 seed 3 0.11 s and 0.10 s, and 144
+  // seed 3, the one that gained, 0.24 s and 0.27 s.
+  static constexpr int kPenaltySmallest = 192;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -335,8 +357,9 @@ inline GateMode subtourMode = GateMode::kMeasured;
 // kTightSlack; tests force it at every slack, or never.
 inline GateMode tightMode = GateMode::kMeasured;
 // Whether the exact assignment bound of the larger components prices the
-// cycles it closed at the roots (see penalize): kMeasured where the search
-// is from above; tests force it at every search's root, or never.
+// cycles it closed at the roots (see penalize): kMeasured at the roots of
+// the searches from above, as PathTuning says; tests force it at every
+// search's root, or never.
 inline GateMode penaltyMode = GateMode::kMeasured;
 
 // The counters of one "try while it cuts" gate, since the graph last changed.
@@ -756,7 +779,7 @@ struct PathThrottles {
   Throttle runs;
   Throttle subtour;
   Throttle penalty;  // tunings of the cycle penalties (tunePenalties)
-  Throttle memo;  // lookups of the region memo, in the components of RegionMemo::kept 2
+  Throttle memo;     // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
   std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)

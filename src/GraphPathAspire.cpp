@@ -53,6 +53,7 @@ long long rootBound(Graph G, int src, long long floor, bool tune) {
     const size_t c = static_cast<size_t>(d.prep.comp[s]);
     if (tune && exact != LLONG_MAX && exact > floor - wt + T::kPenaltyGap &&
         penaltyMode == GateMode::kMeasured && sparseComponent(d, c) &&
+        d.prep.first[c + 1] - d.prep.first[c] >= T::kPenaltySmallest &&
         d.throttles.penalty.admit(T::kPenaltyGate, GateMode::kMeasured)) {
       if (tunePenalties(G, src) >= T::kPenaltyGain)
         d.throttles.penalty.cut();

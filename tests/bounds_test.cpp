@@ -809,7 +809,9 @@ TEST(ExtensionBound, AtLeastBestExtensionWithCyclePenalties) {
 // rings with chords beyond the bit masks.
 TEST(LongestPath, MatchesReferenceWithCyclePenalties) {
   for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kMeasured, GateMode::kAlwaysOff}) {
-    std::mt19937 rng(mode == GateMode::kAlwaysOn ? 5773 : mode == GateMode::kMeasured ? 5774 : 5775);
+    std::mt19937 rng(mode == GateMode::kAlwaysOn   ? 5773
+                     : mode == GateMode::kMeasured ? 5774
+                                                   : 5775);
     for (int round = 0; round < 6; round++) {
       const AssignStepForced forced(graphimpl::penaltyMode, mode);
       expectSameAsLiteral(round % 2 == 0 ? twoWayRing(rng, 65 + round % 4, 1 + round % 3)
