@@ -334,7 +334,9 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
   const size_t size = r.region.size();
-  if (size < 2 || size > T::kAssignLargest || !inRange(limit, exitBest))
+  if (size < 2 || !inRange(limit, exitBest) ||
+      (size > T::kAssignLargest &&
+       size > assignLargest(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]))))
     return LLONG_MAX;
   Throttle &gate = d.throttles.assignment[static_cast<size_t>(d.throttles.band)];
   if (!gate.admit(T::kAssignGate, gateModes.assignment))

@@ -18,7 +18,7 @@ namespace {
 
 using T = PathTuning;
 
-// The largest price: with at most kAssignLargest rows the entries stay far
+// The largest price: with at most kAssignLargestSparse rows the entries stay far
 // inside kArbRange.
 constexpr double kPriceCap = 1 << 16;
 
@@ -168,7 +168,7 @@ long long tunePenalties(Graph G, int u) {
   PenaltyScratch &p = d.penalty;
   const RegionScratch &r = d.region;
   if (penaltyMode == GateMode::kAlwaysOff || r.region.size() < 2 ||
-      r.region.size() > T::kAssignLargest)
+      r.region.size() > assignLargest(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)])))
     return 0;
   // Afresh: the sets of another root's optimum seldom fit this one's.
   if (p.setOf.empty())

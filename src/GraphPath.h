@@ -190,6 +190,13 @@ struct PathTuning {
   // kArbRange are left to the other bounds.
   static constexpr GateRule kAssignGate{64, 8, 16, false};
   static constexpr size_t kAssignLargest = 256;
+  // Sparse components (steps at most kFloorDensest a vertex) take it up to
+  // kAssignLargestSparse: sparse (path_gen) 290 seeds 2 and 4 took over
+  // 10 s at 256 (the whole search from below, the search from above being
+  // only where the assignment runs), 8.0 and 10.1 s at 512; positive 300
+  // 15.3 s and 0.58 s, hamchords (path_families) 300 1.11 s and 0.30 s.
+  // Dense ones do not: complete 260 took 0.26 s at 256, 0.34 s at 512.
+  static constexpr size_t kAssignLargestSparse = 512;
   // Solutions kept for the children, one per path length modulo this: at
   // most kAssignKept * kAssignLargest entries of each kind, whatever the
   // path's length (a record overwritten leaves a child a cold solve).
@@ -512,6 +519,9 @@ struct StepLists {
   std::vector<long long> inGain;  // beside inW: the edge's weight plus that of the vertex it enters
   std::vector<size_t> pos;        // each vertex's position in `members`
   std::vector<unsigned char> runComponent;  // per component: the run bound is tried there
+  // The sparse components of kAssignLargest to kAssignLargestSparse
+  // vertices, by increasing id (see assignLargest).
+  std::vector<int> wideAssign;
 };
 
 // The current path of a search (enter, leave), and per component the
@@ -885,6 +895,14 @@ void buildSteps(Graph G);
 // The steps within component c, from all its vertices. REQUIRES: StepLists
 // built.
 size_t componentSteps(const PathData &d, size_t c);
+
+// The largest region the exact assignment is tried on in component c.
+inline size_t assignLargest(const PathData &d, size_t c) {
+  const std::vector<int> &w = d.lists.wideAssign;
+  return std::binary_search(w.begin(), w.end(), static_cast<int>(c))
+             ? PathTuning::kAssignLargestSparse
+             : PathTuning::kAssignLargest;
+}
 
 // Marks `u` on or off the current path.
 inline void enter(PathData &d, size_t u) {

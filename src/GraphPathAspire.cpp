@@ -69,7 +69,7 @@ long long rootBound(Graph G, int src, long long floor, bool tune) {
 }
 
 // Whether to search from above: where the exact assignment bounds the
-// root, in components of at most kAssignLargest vertices not marked for the
+// root, in components of at most assignLargest vertices not marked for the
 // run bound (which leaves the assignment out, see triedInComponent); with
 // a looser bound, each floor not beaten would cost a search of its own.
 // And not in the mask search's components, where the floors not beaten
@@ -85,7 +85,7 @@ bool fromAbove(const PathData &d, size_t s) {
     return fromAboveMode == GateMode::kAlwaysOn;
   const size_t c = static_cast<size_t>(d.prep.comp[s]);
   const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
-  if (size <= static_cast<size_t>(kMaskMax) || size > T::kAssignLargest ||
+  if (size <= static_cast<size_t>(kMaskMax) || size > assignLargest(d, c) ||
       d.lists.runComponent[c] != 0)
     return false;
   const StepLists &sl = d.lists;

@@ -201,6 +201,13 @@ void buildSteps(Graph G) {
   buildStepLists(G);
   buildInEdges(G);
   markRunComponents(G);
+  d.lists.wideAssign.clear();
+  for (size_t c = 0; c < count; c++) {
+    const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
+    if (size > PathTuning::kAssignLargest && size <= PathTuning::kAssignLargestSparse &&
+        componentSteps(d, c) <= static_cast<size_t>(PathTuning::kFloorDensest) * size)
+      d.lists.wideAssign.push_back(static_cast<int>(c));
+  }
   memoBuild(d);
   penaltiesReset(d);
   d.marks.onPath.assign(count, 0);
