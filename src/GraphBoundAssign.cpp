@@ -368,11 +368,11 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
     const int it = rowOf(s, t);
     if (it >= 1) {
       // The step's gain from the penalties is the child's to add back.
-      const long long bonus = penaltyBonus(d, it - 1);
+      const long long bonus = d.penalty.applied ? penaltyBonus(d, it - 1) : 0;
+      const long long past = subtourCap(d, it - 1);
       long long &cap = d.caps.at[static_cast<size_t>(t)];
       cap = std::min(
-          {cap, childCap(s, bound, it - 1) + bonus,
-           subtourCap(d, it - 1) == LLONG_MAX ? LLONG_MAX : subtourCap(d, it - 1) + bonus});
+          {cap, childCap(s, bound, it - 1) + bonus, past == LLONG_MAX ? LLONG_MAX : past + bonus});
     }
   }
   return looked;
