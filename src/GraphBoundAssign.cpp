@@ -341,7 +341,47 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
     return LLONG_MAX;
   AssignScratch &s = d.assign;
   const StepLists &sl = d.lists;
-  const int n = static_cast<int>(size);
+  // Forced on, the penalties are tuned at the root of every search, and at
+  // the first node tried when none has been.
+  if (penaltyMode == GateMode::kAlwaysOn && (d.marks.length == 1 || d.penalty.setOf.empty()))
+    tunePenalties(G, u);
+  buildRegionProblem(G, u);
+  const int comp = d.prep.comp[static_cast<size_t>(u)];
+  warmStart(s, d, comp);
+  const long long bound = solveAssignment(s, limit);
+  d.throttles.work += static_cast<double>(s.col.size() + size);
+  long long looked = bound > limit ? subtourBound(d, bound, limit) : bound;
+  if (looked > limit && tightTried(bound - limit - 1) &&
+      tightChainCuts(s, d.tight, bound - limit - 1))
+    looked = limit;
+  if (looked <= limit) {
+    gate.cut();
+    return looked;
+  }
+  keepSolved(s, d, comp);
+  followOptimum(d);
+  const size_t su = static_cast<size_t>(u);
+  for (int k = sl.stepStart[su]; k < sl.stepStart[su + 1]; k++) {
+    const int t = sl.stepTo[static_cast<size_t>(k)];
+    const int it = rowOf(s, t);
+    if (it >= 1) {
+      // The step's gain from the penalties is the child's to add back.
+      const long long bonus = d.penalty.applied ? penaltyBonus(d, it - 1) : 0;
+      const long long past = subtourCap(d, it - 1);
+      long long &cap = d.caps.at[static_cast<size_t>(t)];
+      cap = std::min(
+          {cap, childCap(s, bound, it - 1) + bonus, past == LLONG_MAX ? LLONG_MAX : past + bonus});
+    }
+  }
+  return looked;
+}
+
+void buildRegionProblem(Graph G, int u, bool priced) {
+  PathData &d = G->paths;
+  const RegionScratch &r = d.region;
+  AssignScratch &s = d.assign;
+  const StepLists &sl = d.lists;
+  const int n = static_cast<int>(r.region.size());
   startProblem(s, n);
   std::copy(r.region.begin(), r.region.end(), s.rowV.begin());
   stampRows(s, static_cast<size_t>(G->V));
@@ -366,30 +406,8 @@ long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitB
     endRow(s);
   }
   allowLeftOff(s, leaves);
-  const int comp = d.prep.comp[static_cast<size_t>(u)];
-  warmStart(s, d, comp);
-  const long long bound = solveAssignment(s, limit);
-  d.throttles.work += static_cast<double>(s.col.size() + size);
-  long long looked = bound > limit ? subtourBound(d, bound, limit) : bound;
-  if (looked > limit && tightTried(bound - limit - 1) &&
-      tightChainCuts(s, d.tight, bound - limit - 1))
-    looked = limit;
-  if (looked <= limit) {
-    gate.cut();
-    return looked;
-  }
-  keepSolved(s, d, comp);
-  followOptimum(d);
-  const size_t su = static_cast<size_t>(u);
-  for (int k = sl.stepStart[su]; k < sl.stepStart[su + 1]; k++) {
-    const int t = sl.stepTo[static_cast<size_t>(k)];
-    const int it = rowOf(s, t);
-    if (it >= 1) {
-      long long &cap = d.caps.at[static_cast<size_t>(t)];
-      cap = std::min({cap, childCap(s, bound, it - 1), subtourCap(d, it - 1)});
-    }
-  }
-  return looked;
+  if (priced)
+    penalize(d);
 }
 
 }  // namespace graphimpl

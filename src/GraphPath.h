@@ -205,10 +205,11 @@ struct PathTuning {
   // component of prefattach (path_families) passes 256 vertices at
   // N = 480, where seeds 3 and 4 took 6.0 and 9.0 s without the assignment
   // (nor the search from above, nor the floor) there, 0.44 and 0.64 s with
-  // them; hamchords 312 seed 1 18.6 s and 5.3 s. At 512, prefattach 960
-  // (components of 540 to 572 vertices) failed all five seeds at 12 s; at
-  // 1,024 the worst took 2.3 s. Not denser regions: path_gen complete 480
-  // seed 1 took 0.73 s without, 2.1 s with.
+  // them; hamchords 312 seed 1 18.6 s and 5.3 s; sparse (path_gen) 290
+  // seeds 2 and 4 over 10 s, 8.0 and 10.1 s; positive 300 15.3 s and 0.58 s.
+  // At 512, prefattach 960 (components of 540 to 572 vertices) failed all
+  // five seeds at 12 s; at 1,024 the worst took 2.3 s. Not denser regions:
+  // path_gen complete 480 seed 1 took 0.73 s without, 2.1 s with.
   static constexpr size_t kAssignLargestSparse = 1024;
   static constexpr size_t kAssignSparseDensest = 8;
   // Solutions kept for the children, one per path length modulo this: at
@@ -314,6 +315,44 @@ struct PathTuning {
   // against 0.10 s), on bigrid 66 seed 1 83 k of 540 k; where it never cuts
   // (complete (path_gen) 120, 152) its lookups cost about 1 %.
   static constexpr GateRule kMemoGate{1024, 32, 16, false};
+  // Cycle penalties of the exact assignment bound (GraphBoundPenalty.cpp):
+  // tuned afresh at the root of a search from above, in components whose
+  // steps average at most kFloorDensest a vertex, where the bound with the
+  // prices found so far is more than kPenaltyGap over the floor, by
+  // kPenaltyRounds solves, each round's step aimed kPenaltyAim under the
+  // lowest bound so far and shrunk by kPenaltyDecay; at most kPenaltySets
+  // cycles priced. On sparse (path_gen) 250 seed 4, from vertex 197 against
+  // 742 (bench/path_trace), the root's bound fell from 764 to 755 and the
+  // search from 778,319 nodes (14.1 s) to 43,154 (0.99 s). Tuned at every
+  // root, a few rounds at a time, the prices carried from root to root,
+  // sparse 250 seed 3 took 0.37 s (0.09 s without), 270 seed 2 0.23 s
+  // (0.09 s); complete (path_gen) 200, where they were tried, 0.35 s
+  // against 0.33 s. Under that rule, aims of 10, 20, 40 and 80 (150 rounds
+  // the first time, 30 after) took sparse 250 seed 4 5.5, 13.6, 4.1 and
+  // 5.8 s, 270 seed 5 5.6, 2.6, 1.8 and 2.7 s. No other round count or gap
+  // is measured.
+  static constexpr int kPenaltyRounds = 60;
+  static constexpr long long kPenaltyGap = 8;
+  static constexpr long long kPenaltyAim = 40;
+  static constexpr double kPenaltyDecay = 0.99;
+  static constexpr size_t kPenaltySets = 256;
+  // Tuned while one tuning in kPenaltyGate.rate lowers the root's bound by
+  // kPenaltyGain or more, otherwise at every sample-th chance. Prices that
+  // lower it by less than kPenaltyGain are not used: equal (path_families)
+  // 112 (one tuning, 204 to 203) took 0.11 s with them, 0.03 s without.
+  // Those that lower it by less than kPenaltyKept serve that root's searches
+  // only (see beatsFromAbove): kept, sparse-skewed 128 seed 3 took 0.14 s
+  // (0.10 s without penalties), 0.11 s so; not used, sparse 250 seed 2
+  // 2.15 s (1.88 s without), 1.62 s so. Dropped after every root's
+  // searches whatever they gained, sparse 250 seed 4 took over 20 s.
+  static constexpr GateRule kPenaltyGate{4, 2, 16, false};
+  static constexpr long long kPenaltyGain = 2;
+  static constexpr long long kPenaltyKept = 4;
+  // Nor in components of fewer than kPenaltySmallest vertices: sparse
+  // (path_gen) 180 seed 3 took 0.09-0.10 s with them, 0.07-0.08 s without,
+  // sparse-skewed (path_families) 128 seed 3 0.11 s and 0.10 s, and 144
+  // seed 3, the one that gained, 0.24 s and 0.27 s.
+  static constexpr int kPenaltySmallest = 192;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -354,6 +393,11 @@ inline GateMode subtourMode = GateMode::kMeasured;
 // entries (see tightChainCuts): kMeasured where its slack is at most
 // kTightSlack; tests force it at every slack, or never.
 inline GateMode tightMode = GateMode::kMeasured;
+// Whether the exact assignment bound of the larger components prices the
+// cycles it closed at the roots (see penalize): kMeasured at the roots of
+// the searches from above, as PathTuning says; tests force it at every
+// search's root, or never.
+inline GateMode penaltyMode = GateMode::kMeasured;
 
 // The counters of one "try while it cuts" gate, since the graph last changed.
 class Throttle {
@@ -694,6 +738,23 @@ struct TightScratch {
   std::vector<int> chainHead, chainTail, forcedOut, forcedIn;
 };
 
+// Of the cycle penalties (GraphBoundPenalty.cpp): vertex sets, each a cycle
+// that an optimum of the exact assignment closed at a root, disjoint, and
+// the price of each. By vertex, its set (-1: none); by set, its price and
+// its members in the current problem's rows; by component, whether its
+// prices were tuned; and the tuning's scratch.
+struct PenaltyScratch {
+  std::vector<int> setOf, members;  // members: the vertices with a set
+  std::vector<long long> price, count;
+  std::vector<long long> base, bestPrice;
+  std::vector<double> real, slope;  // the prices unrounded, and the subgradient
+  std::vector<int> cycle;
+  std::vector<unsigned char> seen;
+  bool applied = false;  // the problem in AssignScratch has the penalties
+  bool kept = true;      // the prices outlast the search of the root they were tuned at
+  bool priced = false;   // some price is above 0
+};
+
 // Of the exact assignment bound in the mask search, where rows and columns
 // are the bits of the region: row b is the vertex of bit b, column b (b in
 // R) stands for that vertex, and column `end` (u's bit, never a column of a
@@ -766,7 +827,8 @@ struct PathThrottles {
   Throttle runs;
   Throttle lines;
   Throttle subtour;
-  Throttle memo;  // lookups of the region memo, in the components of RegionMemo::kept 2
+  Throttle penalty;  // tunings of the cycle penalties (tunePenalties)
+  Throttle memo;     // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
   std::array<Throttle, PathTuning::kArbBands> assignment;    // by band of region size (arbBand)
@@ -880,6 +942,7 @@ struct PathData {
   SubtourScratch subtour;
   TightScratch tight;
   LineScratch lines;
+  PenaltyScratch penalty;
 };
 
 // The edges changed: everything the search built is out of date.
@@ -1070,6 +1133,44 @@ bool augmentRow(AssignScratch &s, int row);
 // REQUIRES: set not 0; start, count, col and cost filled over set; v and
 // colRow filled over set, colRow with rows of set.
 long long solveMaskAssignment(MaskAssign &a, long long limit);
+
+// Builds in AssignScratch the exact assignment's problem of the larger
+// component's node at `u` (u and R as assignmentBoundRegion reads them),
+// with the cycle penalties applied (penalize) when `priced`. REQUIRES: as
+// assignmentBoundRegion, and R not empty.
+void buildRegionProblem(Graph G, int u, bool priced = true);
+
+// ---------------------------------------------------------------------------
+// Cycle penalties (GraphBoundPenalty.cpp), on the exact assignment of the
+// larger components.
+
+// An extension from u that enters a vertex of a set S of vertices of R
+// (u not in S) enters S by an edge from outside it: for each of its
+// vertices v, the edges entering S that it takes number at least one if it
+// enters v. So adding price * (|S| * those edges - the vertices of S it
+// enters) to its worth, at least 0, bounds it still: the assignment's
+// entries into S gain price * |S|, and those from the rows of S lose price
+// (a row that takes its own column enters nothing). Applies that to the
+// problem in AssignScratch, whose rows are u and R, for the sets priced.
+void penalize(PathData &d);
+
+// What row 0's entry into column j gained from the penalties, which the
+// child's bound through that step adds back (see childCap).
+long long penaltyBonus(const PathData &d, int j);
+
+// Tunes the prices at the root `u` of a search from above, by subgradient
+// steps over solves of the root's problem: each cycle the optimum closes,
+// disjoint from the sets so far, becomes a set; the prices that gave the
+// lowest bound are kept. u and R are RegionScratch::region as
+// extensionBound left it. Returns how much lower the bound is than with no
+// price (0 when not tuned).
+long long tunePenalties(Graph G, int u);
+
+// Forgets every set and price (the steps were rebuilt).
+void penaltiesReset(PathData &d);
+
+// Sets every price to 0: the root they were tuned for is searched.
+void penaltiesDrop(PathData &d);
 
 // ---------------------------------------------------------------------------
 // Subtour lookahead (GraphBoundSubtour.cpp), after the exact assignment.

@@ -16,12 +16,18 @@ namespace {
 
 using T = PathTuning;
 
+// Whether component c's steps average at most kFloorDensest a vertex.
+bool sparseComponent(const PathData &d, size_t c) {
+  const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
+  return componentSteps(d, c) <= static_cast<size_t>(T::kFloorDensest) * size;
+}
+
 // A bound on the best maximal path from `src`, by the extension bound at
 // the root and the exact assignment tried whatever its gate says; LLONG_MAX
 // when the assignment is not tried there (values beyond kArbRange), or when
 // no path beats `floor`. No vertex is taken as one the path must visit
 // (PathMarks::mustVisit), which only loosens the bound.
-long long rootBound(Graph G, int src, long long floor) {
+long long rootBound(Graph G, int src, long long floor, bool tune) {
   PathData &d = G->paths;
   const size_t s = static_cast<size_t>(src);
   const long long wt = G->tab[s].wt;
@@ -41,7 +47,18 @@ long long rootBound(Graph G, int src, long long floor) {
     for (const int x : d.region.region)
       exitBest = std::max(exitBest, d.region.exitMax[static_cast<size_t>(x)]);
     gateModes.assignment = GateMode::kAlwaysOn;
-    const long long exact = assignmentBoundRegion(G, src, floor - wt, exitBest);
+    long long exact = assignmentBoundRegion(G, src, floor - wt, exitBest);
+    // Far over the floor, in a sparse component, the cycle penalties are
+    // tuned for this root, while their gate lets them.
+    const size_t c = static_cast<size_t>(d.prep.comp[s]);
+    if (tune && exact != LLONG_MAX && exact > floor - wt + T::kPenaltyGap &&
+        penaltyMode == GateMode::kMeasured && sparseComponent(d, c) &&
+        d.prep.first[c + 1] - d.prep.first[c] >= T::kPenaltySmallest &&
+        d.throttles.penalty.admit(T::kPenaltyGate, GateMode::kMeasured)) {
+      if (tunePenalties(G, src) >= T::kPenaltyGain)
+        d.throttles.penalty.cut();
+      exact = std::min(exact, assignmentBoundRegion(G, src, floor - wt, exitBest));
+    }
     gateModes.assignment = was;
     bound = exact == LLONG_MAX ? LLONG_MAX : std::min(bound, exact);
   } else if (!mask) {
@@ -82,14 +99,6 @@ bool fromAbove(const PathData &d, size_t s) {
   return true;
 }
 
-// Whether component c's steps average at most kFloorDensest a vertex.
-bool sparseComponent(const PathData &d, size_t c) {
-  const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
-  return componentSteps(d, c) <= static_cast<size_t>(T::kFloorDensest) * size;
-}
-
-}  // namespace
-
 // On the sparse family (bench/path_gen) the value search spent most of its
 // nodes raising its best towards the value: from vertex 0 of sparse 200
 // seed 1, best 597, it opened 446,680 nodes against floor 0, 173,927
@@ -111,14 +120,14 @@ bool sparseComponent(const PathData &d, size_t c) {
 // floor over all starts leaves them to the report's searches). ladder
 // (path_families) 250 seed 1, whose root bounds are 40 % over the best
 // value, took 10.3 s trying the floors at every start, 4.7 s so.
-bool beatsFromAbove(Graph G, int src, long long floor) {
+bool searchFromAbove(Graph G, int src, long long floor) {
   PathData &d = G->paths;
   const size_t s = static_cast<size_t>(src);
   unsigned char &loose = d.lists.looseRoot[static_cast<size_t>(d.prep.comp[s])];
   if (floor == kNoLimit || d.values.known[s] != 0 || d.values.cap[s] <= floor || loose != 0 ||
       !fromAbove(d, s))
     return beats(G, src, floor);
-  const long long bound = rootBound(G, src, floor);
+  const long long bound = rootBound(G, src, floor, true);
   if (bound == LLONG_MAX ||
       (fromAboveMode == GateMode::kMeasured && bound - floor <= T::kAboveSpan))
     return beats(G, src, floor);
@@ -132,6 +141,17 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
   if (beaten && fromAboveMode == GateMode::kMeasured && bound - d.values.best[s] > T::kAboveReach)
     loose = 1;
   return beaten;
+}
+
+}  // namespace
+
+// The cycle penalties tuned at the root (see rootBound) are dropped once its
+// searches are over: tuned for one root, they may loosen the bound at the
+// others'.
+bool beatsFromAbove(Graph G, int src, long long floor) {
+  const bool won = searchFromAbove(G, src, floor);
+  penaltiesDrop(G->paths);
+  return won;
 }
 
 // The report's searches met each raise of the best value one start at a
@@ -163,7 +183,7 @@ long long bestOverStarts(Graph G) {
     if (sparse[c] < 0)
       sparse[c] = static_cast<signed char>(sparseComponent(d, c) ? 1 : 0);
     if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && fromAbove(d, v)) {
-      const long long root = rootBound(G, static_cast<int>(v), 0);
+      const long long root = rootBound(G, static_cast<int>(v), 0, false);
       if (root != LLONG_MAX) {
         b = std::min(b, root);
         d.values.cap[v] = b;

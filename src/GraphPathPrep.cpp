@@ -204,6 +204,7 @@ void buildSteps(Graph G) {
   markRunComponents(G);
   buildLines(G);
   memoBuild(d);
+  penaltiesReset(d);
   d.marks.onPath.assign(count, 0);
   d.marks.mustVisit.assign(count, 0);
   d.marks.length = 0;

@@ -788,6 +788,39 @@ TEST(LongestPath, MatchesReferenceWithTightChain) {
   }
 }
 
+// The cycle penalties tuned at the root of every search (and at the first
+// node where the exact assignment is tried), with the exact assignment
+// always tried: the bound and the children's bounds at least the best
+// extension on two-way rings (their reciprocal edges are cycles of two)
+// and rings with chords beyond the bit masks, whose prices come from
+// another root than the node's, and on random paths away from it.
+TEST(ExtensionBound, AtLeastBestExtensionWithCyclePenalties) {
+  std::mt19937 rng(5772);
+  for (int round = 0; round < 8; round++) {
+    const AssignStepForced forced(graphimpl::penaltyMode, GateMode::kAlwaysOn);
+    const ref::Model m = round % 2 == 0 ? twoWayRing(rng, 65 + round, 1 + round % 4)
+                                        : chordedCycle(rng, 66 + round, 2 + round % 3);
+    expectBoundsHold(m, rng, 12, 10 + 10 * (round % 3));
+  }
+}
+
+// The whole search with the cycle penalties tuned at every search's root,
+// as the program measures it, and never (the exact assignment always
+// tried), every start against the literal search, on two-way rings and
+// rings with chords beyond the bit masks.
+TEST(LongestPath, MatchesReferenceWithCyclePenalties) {
+  for (GateMode mode : {GateMode::kAlwaysOn, GateMode::kMeasured, GateMode::kAlwaysOff}) {
+    std::mt19937 rng(mode == GateMode::kAlwaysOn   ? 5773
+                     : mode == GateMode::kMeasured ? 5774
+                                                   : 5775);
+    for (int round = 0; round < 6; round++) {
+      const AssignStepForced forced(graphimpl::penaltyMode, mode);
+      expectSameAsLiteral(round % 2 == 0 ? twoWayRing(rng, 65 + round % 4, 1 + round % 3)
+                                         : chordedCycle(rng, 66 + round % 4, 2 + round % 3));
+    }
+  }
+}
+
 namespace {
 
 // Forces the search from above (beatsFromAbove) on or off for the life of

@@ -1248,6 +1248,19 @@ TEST(LongestPath, SubtourLookaheadMatchesPlainBoundOnSparseGraphs) {
   }
 }
 
+// Beyond the reach of the reference: sparse graphs of 66 to 80 vertices,
+// in the report's order, with the exact assignment's cycle penalties
+// (penalize) tuned where the program tunes them, at every search's root,
+// and never: the same values and paths.
+TEST(LongestPath, CyclePenaltiesMatchPlainBoundOnSparseGraphs) {
+  std::mt19937 rng(1577);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 3; round++) {
+    const std::string text = sparseModel(rng, pick(66, 80), 10).text();
+    ASSERT_NO_FATAL_FAILURE(expectSameUnderEveryMode(graphimpl::penaltyMode, text));
+  }
+}
+
 // Beyond the reach of the reference: complete graphs of 66 to 72 vertices,
 // where the root's bound is often the best value, in the report's order,
 // with the chain through the exact assignment's tight entries
