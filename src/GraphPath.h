@@ -284,6 +284,17 @@ struct PathTuning {
   // against 0.10 s), on bigrid 66 seed 1 83 k of 540 k; where it never cuts
   // (complete (path_gen) 120, 152) its lookups cost about 1 %.
   static constexpr GateRule kMemoGate{1024, 32, 16, false};
+
+  // Frontier values (GraphPathFrontier.cpp): the best value from every
+  // start by a dynamic programme over the vertices in index order, where no
+  // frontier has more than kFrontierWidest vertices, the graph at most
+  // kFrontierLargest, and the layers hold at most kFrontierStates states in
+  // all (about 40 bytes each while both passes run).
+  static constexpr int kFrontierWidest = 7;
+  static constexpr size_t kFrontierLargest = 4096;
+  static constexpr size_t kFrontierStates = size_t{1} << 22;
+  static constexpr long long kFrontierAfterNodes = 100000;
+  static constexpr size_t kFrontierSides = 8;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -305,6 +316,10 @@ struct GateModes {
   // up in those marked for the run bound, elsewhere as its gate
   // (kMemoGate) lets it.
   GateMode memo = GateMode::kMeasured;
+  // Frontier values (settleByFrontiers): measured, tried once the searches
+  // have opened kFrontierAfterNodes nodes; always on, at the first search
+  // (and the floor's); or never.
+  GateMode frontier = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 // Whether the first-path search's start is searched from above (see
@@ -444,6 +459,7 @@ struct PathValues {
   std::vector<long long> best;       // value of the best maximal path from each vertex
   std::vector<unsigned char> known;  // `best` is computed
   std::vector<long long> cap;        // known bound on `best`: ubFrom, or lower
+  bool frontierTried = false;        // settleByFrontiers has run since the steps were built
 };
 
 // Per vertex, fixed for the graph (buildSteps): its successors in its own
@@ -1101,6 +1117,19 @@ bool beatsFromAbove(Graph G, int src, long long floor);
 // start is searched from above; kNoLimit when none is, or no path is worth
 // more than 0. REQUIRES: stage kSettled.
 long long bestOverStarts(Graph G);
+
+// ---------------------------------------------------------------------------
+// Frontier values (GraphPathFrontier.cpp).
+
+// The best maximal path's value from every vertex, exactly, into `best`;
+// false (and `best` left alone) where the graph's frontiers in index order
+// are too wide or its states too many (see PathTuning::kFrontierWidest).
+bool frontierValues(Graph G, std::vector<long long> &best);
+
+// Once the searches have opened kFrontierAfterNodes nodes (since the steps
+// were built), tries frontierValues once and, where it succeeds, keeps its
+// values as known. REQUIRES: stage kStepsBuilt.
+void settleByFrontiers(Graph G);
 
 // Settles the best value of every small component whose successors are
 // settled (see GraphValueSearch.cpp) and moves the stage to kSettled.

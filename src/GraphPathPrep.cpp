@@ -214,6 +214,7 @@ void buildSteps(Graph G) {
   d.arbBound.lam.assign(V, 0);
   d.arbBound.mu.assign(V, 0);
   d.arbBound.arb.levels.resize(2);  // the priced steps and one contraction; more as needed
+  d.values.frontierTried = false;
   d.stage = PathStage::kStepsBuilt;
 }
 
