@@ -123,7 +123,7 @@ void longestPath(Graph G, int src, Edge *path, int &len, long long &val) {
   if (d.stage == PathStage::kPrepared)
     buildSteps(G);
   settleSmall(G);
-  settleByFrontiers(G);
+  settleByFrontiers(G, floor);
   if (d.values.cap[s] <= floor || !beatsFromAbove(G, src, floor))
     return;
   const long long top = d.values.best[s];
@@ -164,7 +164,7 @@ long long pathFloor(Graph G) {
   if (G->paths.stage == PathStage::kPrepared)
     buildSteps(G);
   settleSmall(G);
-  settleByFrontiers(G);
+  settleByFrontiers(G, kNoLimit);
   return bestOverStarts(G);
 }
 

@@ -294,6 +294,17 @@ struct PathTuning {
   static constexpr size_t kFrontierLargest = 4096;
   static constexpr size_t kFrontierStates = size_t{1} << 22;
   static constexpr long long kFrontierAfterNodes = 100000;
+  // Its expected work, in search nodes, a vertex per 4^width (width: the
+  // widest frontier): bigrid (path_families) 56, 7 wide, about 4.2 M states
+  // in 1.1 s against 0.75 us a node.
+  static constexpr double kFrontierWork = 1.6;
+  // Tried once the searches have opened kFrontierSpent times that: the
+  // programme takes 1.2 to 1.7 s on bigrid 56 to 63 (7 wide), where the
+  // whole report took 0.2 to 7.1 s over seeds 1 to 5, and the node counts
+  // follow the searches' time loosely (bigrid 63 seed 5: 1.5 M nodes in
+  // 6.3 s, seed 2 1.9 M in 1.4 s); at 1, bigrid 60 seed 5 took 2.1 s
+  // against 1.4 s, 63 seed 2 2.3 s against 1.4 s.
+  static constexpr double kFrontierSpent = 3;
   static constexpr size_t kFrontierSides = 8;
 };
 
@@ -459,7 +470,13 @@ struct PathValues {
   std::vector<long long> best;       // value of the best maximal path from each vertex
   std::vector<unsigned char> known;  // `best` is computed
   std::vector<long long> cap;        // known bound on `best`: ubFrom, or lower
-  bool frontierTried = false;        // settleByFrontiers has run since the steps were built
+  // settleByFrontiers: its placement order and that order's widest
+  // frontier (-1: not yet looked for), the searches it has seen, and
+  // whether it has run, since the steps were built.
+  std::vector<int> frontierOrder;
+  int frontierWidth = -1;
+  long long searches = 0;
+  bool frontierTried = false;
 };
 
 // Per vertex, fixed for the graph (buildSteps): its successors in its own
@@ -1121,15 +1138,28 @@ long long bestOverStarts(Graph G);
 // ---------------------------------------------------------------------------
 // Frontier values (GraphPathFrontier.cpp).
 
-// The best maximal path's value from every vertex, exactly, into `best`;
-// false (and `best` left alone) where the graph's frontiers in index order
-// are too wide or its states too many (see PathTuning::kFrontierWidest).
-bool frontierValues(Graph G, std::vector<long long> &best);
+// The best maximal path's value from every vertex into `best`: exactly
+// where it is above `floor` (kNoLimit: everywhere), and otherwise a value
+// at most `floor` while the best is too. False (and `best` left alone)
+// where the graph's frontiers are too wide or its states too many (see
+// PathTuning::kFrontierWidest).
+bool frontierValues(Graph G, long long floor, std::vector<long long> &best);
+// The same over the vertices placed in `order` (of frontierOrder).
+bool frontierValues(Graph G, const std::vector<int> &order, long long floor,
+                    std::vector<long long> &best);
+// The placement order with the narrowest frontiers of those tried (index
+// order and the sweeps between vertices of least degree), into `order`,
+// and its widest frontier; INT_MAX (and `order` empty) where the graph has
+// no vertex or more than kFrontierLargest.
+int frontierOrder(Graph G, std::vector<int> &order);
 
-// Once the searches have opened kFrontierAfterNodes nodes (since the steps
-// were built), tries frontierValues once and, where it succeeds, keeps its
-// values as known. REQUIRES: stage kStepsBuilt.
-void settleByFrontiers(Graph G);
+// Called at each search (since the steps were built): once the searches
+// have opened kFrontierAfterNodes nodes and at least the work frontierValues
+// is expected to take (kFrontierWork), and the starts not yet searched look
+// like costing twice that at the pace so far, tries frontierValues against
+// `floor` once and, where it succeeds, keeps its values above `floor` as
+// known and lowers the other caps to `floor`. REQUIRES: stage kStepsBuilt.
+void settleByFrontiers(Graph G, long long floor);
 
 // Settles the best value of every small component whose successors are
 // settled (see GraphValueSearch.cpp) and moves the stage to kSettled.

@@ -130,6 +130,7 @@ struct Frontiers {
   std::vector<int> succStart, succ, succW;  // edges out of each vertex
   std::vector<int> predStart, pred, predW;  // edges into each vertex
   std::vector<int> last;                    // each vertex's highest neighbour (itself if none)
+  std::vector<int> lastSucc;                // each vertex's highest successor (itself if none)
   std::vector<std::vector<int>> layer;      // the frontier before each vertex, by index
   std::vector<int> pos;                     // position of a vertex in the step's work
 };
@@ -243,9 +244,26 @@ bool encode(const Work &w, const Frontiers &f, const std::vector<int> &verts, in
   }
   if (width > kWidest)
     return false;
+  // The last vertex matters while it has successors to place.
+  const bool endLeads =
+      w.endAt >= 0 && f.lastSucc[static_cast<size_t>(verts[static_cast<size_t>(w.endAt)])] > v;
+  if (w.complete) {
+    // Nothing is added to a complete path: every complete state that lets
+    // the rest stay unused is the same one.
+    if (endLeads)
+      return false;
+    for (int p = 0; p < w.n; p++) {
+      const size_t q = static_cast<size_t>(p);
+      if (at[q] >= 0 && (w.used[q] == 0 ? w.must[q] != 0 : isHead(w, q) || isTail(w, q)))
+        return false;
+    }
+    s.codes = 0;
+    s.flags = kStartPlaced | kComplete | kNoEnd << kEndShift;
+    return true;
+  }
   s.codes = 0;
-  s.flags = (w.startPlaced ? kStartPlaced : 0) | (w.complete ? kComplete : 0);
-  const int endAt = w.endAt >= 0 ? at[static_cast<size_t>(w.endAt)] : -1;
+  s.flags = w.startPlaced ? kStartPlaced : 0;
+  const int endAt = endLeads ? at[static_cast<size_t>(w.endAt)] : -1;
   s.flags |= (endAt >= 0 ? static_cast<uint64_t>(endAt) : kNoEnd) << kEndShift;
   std::array<int, kWidest + 1> label{};
   label.fill(-1);
@@ -258,14 +276,9 @@ bool encode(const Work &w, const Frontiers &f, const std::vector<int> &verts, in
     uint64_t c = kDone;
     if (w.used[q] == 0) {
       c = kUnused;
-      if (w.must[q] != 0) {
-        if (w.complete)
-          return false;  // nothing can be added to a complete path
+      if (w.must[q] != 0)
         s.flags |= uint64_t{1} << to;
-      }
     } else if (isHead(w, q) || isTail(w, q)) {
-      if (w.complete)
-        return false;  // a piece besides the complete path
       const int o = w.other[q];
       if (o == kToStart) {
         c = kHeadFromStart;
@@ -513,14 +526,12 @@ std::vector<std::vector<int>> sweeps(const std::vector<std::vector<int>> &nbrs) 
 
 }  // namespace
 
-bool frontierValues(Graph G, std::vector<long long> &best) {
+int frontierOrder(Graph G, std::vector<int> &order) {
   const Successors &adj = successors(G);
-  const int V = G->V;
-  const size_t n = static_cast<size_t>(V);
-  if (V == 0 || n > PathTuning::kFrontierLargest)
-    return false;
-  // The placement order: by index or one of the sweeps, whichever has the
-  // narrowest frontiers.
+  const size_t n = static_cast<size_t>(G->V);
+  order.clear();
+  if (n == 0 || n > PathTuning::kFrontierLargest)
+    return INT_MAX;
   std::vector<std::vector<int>> nbrs(n);
   for (size_t x = 0; x < n; x++)
     for (int k = adj.start[x]; k < adj.start[x + 1]; k++) {
@@ -532,7 +543,7 @@ bool frontierValues(Graph G, std::vector<long long> &best) {
     std::sort(l.begin(), l.end());
     l.erase(std::unique(l.begin(), l.end()), l.end());
   }
-  std::vector<int> order(n);
+  order.resize(n);
   for (size_t v = 0; v < n; v++)
     order[v] = static_cast<int>(v);
   int width = widthOf(nbrs, order);
@@ -543,8 +554,19 @@ bool frontierValues(Graph G, std::vector<long long> &best) {
       order.swap(sweep);
     }
   }
-  if (width > PathTuning::kFrontierWidest)
-    return false;
+  return width;
+}
+
+bool frontierValues(Graph G, long long floor, std::vector<long long> &best) {
+  std::vector<int> order;
+  return frontierOrder(G, order) <= PathTuning::kFrontierWidest &&
+         frontierValues(G, order, floor, best);
+}
+
+bool frontierValues(Graph G, const std::vector<int> &order, long long floor,
+                    std::vector<long long> &best) {
+  const Successors &adj = successors(G);
+  const size_t n = order.size();
   std::vector<int> rank(n);
   for (size_t r = 0; r < n; r++)
     rank[static_cast<size_t>(order[r])] = static_cast<int>(r);
@@ -564,10 +586,12 @@ bool frontierValues(Graph G, std::vector<long long> &best) {
   f.last.resize(n);
   for (size_t v = 0; v < n; v++)
     f.last[v] = static_cast<int>(v);
+  f.lastSucc = f.last;
   for (const auto &e : edges) {
     const size_t a = static_cast<size_t>(e[0]), b = static_cast<size_t>(e[1]);
     f.last[a] = std::max(f.last[a], e[1]);
     f.last[b] = std::max(f.last[b], e[0]);
+    f.lastSucc[a] = std::max(f.lastSucc[a], e[1]);
   }
   f.layer.resize(n + 1);
   for (size_t v = 0; v < n; v++) {
@@ -591,7 +615,36 @@ bool frontierValues(Graph G, std::vector<long long> &best) {
       f.pos[static_cast<size_t>(u)] = -1;
     f.pos[v] = -1;
   };
-  // Forward.
+  // What the vertices not yet placed can still add, at most: each its
+  // weight and its heaviest edge in, and each frontier vertex an edge in
+  // from them (with its weight, if unused).
+  std::vector<long long> rest(n + 1, 0), inLater(n, kNoEdge);
+  for (size_t v = n; v-- > 0;) {
+    long long in = 0;
+    for (int k = f.predStart[v]; k < f.predStart[v + 1]; k++) {
+      const long long w = f.predW[static_cast<size_t>(k)];
+      in = std::max(in, w);
+      if (f.pred[static_cast<size_t>(k)] > static_cast<int>(v))
+        inLater[v] = std::max(inLater[v], w);
+    }
+    rest[v] = rest[v + 1] + std::max(0LL, f.wt[v] + in);
+  }
+  auto ubAfter = [&](const State &s, size_t next) {
+    long long ub = rest[next];
+    const std::vector<int> &front = f.layer[next];
+    for (size_t p = 0; p < front.size(); p++) {
+      const size_t x = static_cast<size_t>(front[p]);
+      const uint64_t c = (s.codes >> (4 * p)) & 15;
+      if (inLater[x] == kNoEdge)
+        continue;
+      if (c == kUnused)
+        ub += std::max(0LL, f.wt[x] + inLater[x]);
+      else if (c == kTailToEnd || (c >= kHead && (c - kHead) % 2 == 1))
+        ub += std::max(0LL, inLater[x]);
+    }
+    return ub;
+  };
+  // Forward, without the states that cannot beat `floor`.
   std::vector<Layer> layers(n + 1);
   layers[0].clear();
   layers[0].raise(State{0, kNoEnd << kEndShift}, 0);
@@ -605,7 +658,10 @@ bool frontierValues(Graph G, std::vector<long long> &best) {
     for (size_t i = 0; i < from.size(); i++) {
       const long long val = from.value(i);
       expand(from.state(i), width, static_cast<int>(v), f, verts,
-             [&to, val](const State &s, long long gain, bool) { to.raise(s, val + gain); });
+             [&](const State &s, long long gain, bool) {
+               if (floor == kNoLimit || val + gain + ubAfter(s, v + 1) > floor)
+                 to.raise(s, val + gain);
+             });
     }
     clearStep(v);
     states += to.size();
@@ -650,26 +706,51 @@ bool frontierValues(Graph G, std::vector<long long> &best) {
   std::vector<long long> byVertex(n);
   for (size_t v = 0; v < n; v++) {
     byVertex[v] = best[static_cast<size_t>(rank[v])];
-    assert(byVertex[v] > kLowest);  // every vertex starts a maximal path
+    assert(floor != kNoLimit || byVertex[v] > kLowest);  // every vertex starts a maximal path
   }
   best.swap(byVertex);
   return true;
 }
 
-void settleByFrontiers(Graph G) {
+void settleByFrontiers(Graph G, long long floor) {
   PathData &d = G->paths;
+  PathValues &val = d.values;
   const GateMode mode = gateModes.frontier;
-  if (d.values.frontierTried || mode == GateMode::kAlwaysOff ||
+  val.searches++;
+  if (val.frontierTried || mode == GateMode::kAlwaysOff ||
       (mode == GateMode::kMeasured && d.throttles.nodes < PathTuning::kFrontierAfterNodes))
     return;
-  d.values.frontierTried = true;
-  std::vector<long long> exact;
-  if (!frontierValues(G, exact))
+  if (val.frontierWidth < 0)
+    val.frontierWidth = frontierOrder(G, val.frontierOrder);
+  if (val.frontierWidth > PathTuning::kFrontierWidest) {
+    val.frontierTried = true;
     return;
-  for (size_t v = 0; v < exact.size(); v++) {
-    d.values.best[v] = d.values.cap[v] = exact[v];
-    d.values.known[v] = 1;
   }
+  if (mode == GateMode::kMeasured) {
+    // Worth it once the searches have cost kFrontierSpent times what the
+    // programme is expected to, and the starts left look like costing twice
+    // as much again, at the pace of those searched so far.
+    const double cost = PathTuning::kFrontierWork * static_cast<double>(G->V) *
+                        static_cast<double>(1LL << (2 * val.frontierWidth));
+    const double spent = static_cast<double>(d.throttles.nodes);
+    const double searched = static_cast<double>(val.searches - 1);  // before this one
+    const double left = static_cast<double>(std::max(0LL, G->V - val.searches + 1));
+    if (spent < PathTuning::kFrontierSpent * cost || spent * left < 2 * cost * searched)
+      return;
+  }
+  val.frontierTried = true;
+  std::vector<long long> exact;
+  const bool done = frontierValues(G, val.frontierOrder, floor, exact);
+  val.frontierOrder = std::vector<int>();
+  if (!done)
+    return;
+  for (size_t v = 0; v < exact.size(); v++)
+    if (floor == kNoLimit || exact[v] > floor) {
+      d.values.best[v] = d.values.cap[v] = exact[v];
+      d.values.known[v] = 1;
+    } else {
+      d.values.cap[v] = std::min(d.values.cap[v], floor);
+    }
 }
 
 }  // namespace graphimpl

@@ -1335,7 +1335,8 @@ constexpr NarrowCase kNarrowCases[] = {
 }  // namespace
 
 // The frontier values are the best maximal paths' values from every start,
-// as the literal search finds them; wherever they are narrow enough.
+// as the literal search finds them, wherever they are narrow enough; and
+// against a floor, those above it.
 TEST(FrontierValues, MatchReferenceOnNarrowGraphs) {
   std::mt19937 rng(8080);
   int applied = 0;
@@ -1346,12 +1347,25 @@ TEST(FrontierValues, MatchReferenceOnNarrowGraphs) {
         Loaded g(m.text());
         ASSERT_NE(g.G, nullptr);
         std::vector<long long> best;
-        if (!graphimpl::frontierValues(g.G, best))
+        if (!graphimpl::frontierValues(g.G, graphimpl::kNoLimit, best))
           continue;
         applied++;
-        for (int v = 0; v < m.V(); v++)
-          ASSERT_EQ(best[static_cast<size_t>(v)], ref::longestPath(m, v, LLONG_MIN).val)
-              << m.text() << "from " << v;
+        std::vector<long long> want;
+        for (int v = 0; v < m.V(); v++) {
+          want.push_back(ref::longestPath(m, v, LLONG_MIN).val);
+          ASSERT_EQ(best[static_cast<size_t>(v)], want.back()) << m.text() << "from " << v;
+        }
+        // Against a floor: exact above it, and at most it where the best is.
+        const long long floor = want[static_cast<size_t>(round) % want.size()] - round % 3;
+        ASSERT_TRUE(graphimpl::frontierValues(g.G, floor, best));
+        for (int v = 0; v < m.V(); v++) {
+          const long long got = best[static_cast<size_t>(v)], own = want[static_cast<size_t>(v)];
+          if (own > floor) {
+            ASSERT_EQ(got, own) << m.text() << "from " << v << " floor " << floor;
+          } else {
+            ASSERT_LE(got, floor) << m.text() << "from " << v << " floor " << floor;
+          }
+        }
       }
   EXPECT_GT(applied, 200);
 }
