@@ -305,7 +305,11 @@ struct PathTuning {
   // 6.3 s, seed 2 1.9 M in 1.4 s); at 1, bigrid 60 seed 5 took 2.1 s
   // against 1.4 s, 63 seed 2 2.3 s against 1.4 s.
   static constexpr double kFrontierSpent = 3;
-  static constexpr size_t kFrontierSides = 8;
+  // Where that is at most kFrontierEager, tried at once (the floor's search
+  // or the first): bipath (path_families) 832, 2 wide, takes 2 ms, and the
+  // floor's search took 7.2 s; ladder 200 1 ms against 3.5 s.
+  static constexpr double kFrontierEager = 1 << 17;
+  static constexpr size_t kFrontierSides = 4;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -1144,8 +1148,9 @@ long long bestOverStarts(Graph G);
 // where the graph's frontiers are too wide or its states too many (see
 // PathTuning::kFrontierWidest).
 bool frontierValues(Graph G, long long floor, std::vector<long long> &best);
-// The same over the vertices placed in `order` (of frontierOrder).
-bool frontierValues(Graph G, const std::vector<int> &order, long long floor,
+// The same over the vertices placed in `order` (of frontierOrder), false
+// also where the layers would hold more than `maxStates` states in all.
+bool frontierValues(Graph G, const std::vector<int> &order, long long floor, size_t maxStates,
                     std::vector<long long> &best);
 // The placement order with the narrowest frontiers of those tried (index
 // order and the sweeps between vertices of least degree), into `order`,
@@ -1153,12 +1158,15 @@ bool frontierValues(Graph G, const std::vector<int> &order, long long floor,
 // no vertex or more than kFrontierLargest.
 int frontierOrder(Graph G, std::vector<int> &order);
 
-// Called at each search (since the steps were built): once the searches
-// have opened kFrontierAfterNodes nodes and at least the work frontierValues
-// is expected to take (kFrontierWork), and the starts not yet searched look
-// like costing twice that at the pace so far, tries frontierValues against
-// `floor` once and, where it succeeds, keeps its values above `floor` as
-// known and lowers the other caps to `floor`. REQUIRES: stage kStepsBuilt.
+// Called at each search (since the steps were built): at once where the
+// work frontierValues is expected to take (kFrontierWork) is at most
+// kFrontierEager, else once the searches have opened kFrontierAfterNodes
+// nodes and kFrontierSpent times that work, and the starts not yet searched
+// look like costing twice that at the pace so far, tries frontierValues
+// against `floor` once and, where it succeeds, lowers each start's cap to
+// its value, or to `floor` where that is at most `floor`: the searches left
+// find a start's value and path as before, and skip the starts whose cap
+// does not beat the value to beat. REQUIRES: stage kStepsBuilt.
 void settleByFrontiers(Graph G, long long floor);
 
 // Settles the best value of every small component whose successors are

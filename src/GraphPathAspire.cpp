@@ -135,12 +135,6 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
 long long bestOverStarts(Graph G) {
   PathData &d = G->paths;
   const size_t n = static_cast<size_t>(G->V);
-  // Every start's value known (frontierValues): the best of them.
-  if (std::all_of(d.values.known.begin(), d.values.known.end(),
-                  [](unsigned char k) { return k != 0; })) {
-    const long long top = *std::max_element(d.values.best.begin(), d.values.best.end());
-    return top > 0 ? top : kNoLimit;
-  }
   // By bound: first the starts with the root's bound, then the others (by
   // their caps, which the component chain sets, looser).
   struct Start {

@@ -26,13 +26,19 @@
 // backward pass the best completion of each; the best path from v is the
 // best forward value before v, plus v placed as the start, plus the best
 // completion after. Both passes are exact, so the values are the best
-// maximal paths' values exactly, as the search's `best` holds them.
+// maximal paths' values exactly. They are kept as the starts' caps only:
+// the search still finds the value and path of a start whose cap beats the
+// value to beat (its own value search leaves the bounds by region that its
+// first-path search reads; taken as known values, the first-path search of
+// ladder (path_families) 308 ran cold, 10.2 s against 2.9 s before).
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "GraphInternal.h"
@@ -45,7 +51,7 @@ constexpr int kWidest = 12;  // positions a state has room for
 // Codes of a frontier vertex, 4 bits each; the pieces' ends in the frontier
 // pair up as kHead + 2m and kTail + 2m, m = 0 .. kWidest / 2 - 1.
 constexpr uint64_t kUnused = 0, kDone = 1, kHeadFromStart = 2, kTailToEnd = 3, kHead = 4, kTail = 5;
-static_assert(kTail + 2 * (kWidest / 2 - 1) < 16, "a code fits in 4 bits");
+static_assert(kTail + uint64_t{2} * (kWidest / 2 - 1) < 16, "a code fits in 4 bits");
 static_assert(4 * kWidest <= 64, "the codes fit in a word");
 constexpr int kEndShift = 16;  // flags: the last vertex's position, 4 bits (kNoEnd: none)
 constexpr uint64_t kNoEnd = 15;
@@ -119,7 +125,7 @@ struct Work {
   int n = 0;
   int endAt = -1;  // position of the path's last vertex, -1 if not in the frontier
   std::array<int, kWidest + 1> other{};  // a piece's other end (or itself, unused)
-  std::array<unsigned char, kWidest + 1> used{}, in{}, out{}, must{}, gone{};
+  std::array<unsigned char, kWidest + 1> used{}, in{}, out{}, must{};
   bool startPlaced = false, complete = false;
 };
 
@@ -225,6 +231,28 @@ bool endPlaced(const Work &w) {
   return false;
 }
 
+// Whether position q still owes something: an unused vertex that must be
+// used, or an end of a piece.
+bool owes(const Work &w, size_t q) {
+  return w.used[q] == 0 ? w.must[q] != 0 : isHead(w, q) || isTail(w, q);
+}
+
+// The code of position q, labelling the pieces met in order.
+uint64_t codeOf(const Work &w, size_t q, std::array<int, kWidest + 1> &label, int &pieces) {
+  if (w.used[q] == 0)
+    return kUnused;
+  if (!isHead(w, q) && !isTail(w, q))
+    return kDone;
+  const int o = w.other[q];
+  if (o == kToStart)
+    return kHeadFromStart;
+  if (o == kToEnd)
+    return kTailToEnd;
+  if (label[q] < 0)
+    label[q] = label[static_cast<size_t>(o)] = pieces++;
+  return (isHead(w, q) ? kHead : kTail) + 2 * static_cast<uint64_t>(label[q]);
+}
+
 // Puts the work back together over the next frontier (the positions whose
 // vertices still have a neighbour to place, in order); false where the state
 // has no valid completion: a vertex leaves the frontier only done or unused
@@ -239,7 +267,7 @@ bool encode(const Work &w, const Frontiers &f, const std::vector<int> &verts, in
       continue;
     }
     at[q] = -1;
-    if (w.used[q] == 0 ? w.must[q] != 0 : isHead(w, q) || isTail(w, q))
+    if (owes(w, q))
       return false;
   }
   if (width > kWidest)
@@ -252,11 +280,9 @@ bool encode(const Work &w, const Frontiers &f, const std::vector<int> &verts, in
     // the rest stay unused is the same one.
     if (endLeads)
       return false;
-    for (int p = 0; p < w.n; p++) {
-      const size_t q = static_cast<size_t>(p);
-      if (at[q] >= 0 && (w.used[q] == 0 ? w.must[q] != 0 : isHead(w, q) || isTail(w, q)))
+    for (int p = 0; p < w.n; p++)
+      if (at[static_cast<size_t>(p)] >= 0 && owes(w, static_cast<size_t>(p)))
         return false;
-    }
     s.codes = 0;
     s.flags = kStartPlaced | kComplete | kNoEnd << kEndShift;
     return true;
@@ -273,31 +299,18 @@ bool encode(const Work &w, const Frontiers &f, const std::vector<int> &verts, in
     const int to = at[q];
     if (to < 0)
       continue;
-    uint64_t c = kDone;
-    if (w.used[q] == 0) {
-      c = kUnused;
-      if (w.must[q] != 0)
-        s.flags |= uint64_t{1} << to;
-    } else if (isHead(w, q) || isTail(w, q)) {
-      const int o = w.other[q];
-      if (o == kToStart) {
-        c = kHeadFromStart;
-      } else if (o == kToEnd) {
-        c = kTailToEnd;
-      } else {
-        if (label[q] < 0)
-          label[q] = label[static_cast<size_t>(o)] = pieces++;
-        c = (isHead(w, q) ? kHead : kTail) + 2 * static_cast<uint64_t>(label[q]);
-      }
-    }
-    s.codes |= c << (4 * to);
+    if (w.used[q] == 0 && w.must[q] != 0)
+      s.flags |= uint64_t{1} << to;
+    s.codes |= codeOf(w, q, label, pieces) << (4 * to);
   }
   return true;
 }
 
 // Every successor state of `s` (layer over `width` positions) when vertex
 // `v` is placed at position `width` of `verts`: `visit(next, gain, asStart)`.
+// One case per part the vertex takes, kept together.
 template <class Visit>
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void expand(const State &s, int width, int v, const Frontiers &f, const std::vector<int> &verts,
             Visit &&visit) {
   const size_t sv = static_cast<size_t>(v);
@@ -497,11 +510,12 @@ std::vector<std::vector<int>> sweeps(const std::vector<std::vector<int>> &nbrs) 
   for (size_t v = 0; v < n && corners.size() < PathTuning::kFrontierSides; v++)
     if (nbrs[v].size() == least)
       corners.push_back(static_cast<int>(v));
-  std::vector<std::vector<int>> dist;
+  std::vector<std::vector<int>> dist(corners.size());
   std::vector<int> reached;
-  for (const int c : corners)
-    dist.push_back(distances(nbrs, c, reached));
+  std::transform(corners.begin(), corners.end(), dist.begin(),
+                 [&](int c) { return distances(nbrs, c, reached); });
   std::vector<std::vector<int>> out;
+  out.reserve(corners.size() * corners.size());
   for (size_t i = 0; i < corners.size(); i++) {
     out.push_back(breadthOrder(nbrs, {corners[i]}));
     for (size_t j = 0; j < corners.size(); j++) {
@@ -560,10 +574,13 @@ int frontierOrder(Graph G, std::vector<int> &order) {
 bool frontierValues(Graph G, long long floor, std::vector<long long> &best) {
   std::vector<int> order;
   return frontierOrder(G, order) <= PathTuning::kFrontierWidest &&
-         frontierValues(G, order, floor, best);
+         frontierValues(G, order, floor, PathTuning::kFrontierStates, best);
 }
 
-bool frontierValues(Graph G, const std::vector<int> &order, long long floor,
+// The two passes over the layers, and the graph relabelled for them, kept
+// together.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+bool frontierValues(Graph G, const std::vector<int> &order, long long floor, size_t maxStates,
                     std::vector<long long> &best) {
   const Successors &adj = successors(G);
   const size_t n = order.size();
@@ -596,9 +613,8 @@ bool frontierValues(Graph G, const std::vector<int> &order, long long floor,
   f.layer.resize(n + 1);
   for (size_t v = 0; v < n; v++) {
     std::vector<int> &next = f.layer[v + 1];
-    for (const int u : f.layer[v])
-      if (f.last[static_cast<size_t>(u)] > static_cast<int>(v))
-        next.push_back(u);
+    std::copy_if(f.layer[v].begin(), f.layer[v].end(), std::back_inserter(next),
+                 [&f, v](int u) { return f.last[static_cast<size_t>(u)] > static_cast<int>(v); });
     if (f.last[v] > static_cast<int>(v))
       next.push_back(static_cast<int>(v));
   }
@@ -665,7 +681,7 @@ bool frontierValues(Graph G, const std::vector<int> &order, long long floor,
     }
     clearStep(v);
     states += to.size();
-    if (states > PathTuning::kFrontierStates)
+    if (states > maxStates)
       return false;
   }
   // Backward: the best completion of each state, and of each start.
@@ -717,8 +733,7 @@ void settleByFrontiers(Graph G, long long floor) {
   PathValues &val = d.values;
   const GateMode mode = gateModes.frontier;
   val.searches++;
-  if (val.frontierTried || mode == GateMode::kAlwaysOff ||
-      (mode == GateMode::kMeasured && d.throttles.nodes < PathTuning::kFrontierAfterNodes))
+  if (val.frontierTried || mode == GateMode::kAlwaysOff)
     return;
   if (val.frontierWidth < 0)
     val.frontierWidth = frontierOrder(G, val.frontierOrder);
@@ -726,12 +741,19 @@ void settleByFrontiers(Graph G, long long floor) {
     val.frontierTried = true;
     return;
   }
-  if (mode == GateMode::kMeasured) {
+  const double cost = PathTuning::kFrontierWork * static_cast<double>(G->V) *
+                      static_cast<double>(1LL << (2 * val.frontierWidth));
+  // At once, it may take no more states than it is expected to need.
+  size_t maxStates = static_cast<size_t>(PathTuning::kFrontierEager);
+  if (mode == GateMode::kAlwaysOn)
+    maxStates = PathTuning::kFrontierStates;
+  if (mode == GateMode::kMeasured && cost > PathTuning::kFrontierEager) {
+    maxStates = PathTuning::kFrontierStates;
+    if (d.throttles.nodes < PathTuning::kFrontierAfterNodes)
+      return;
     // Worth it once the searches have cost kFrontierSpent times what the
     // programme is expected to, and the starts left look like costing twice
     // as much again, at the pace of those searched so far.
-    const double cost = PathTuning::kFrontierWork * static_cast<double>(G->V) *
-                        static_cast<double>(1LL << (2 * val.frontierWidth));
     const double spent = static_cast<double>(d.throttles.nodes);
     const double searched = static_cast<double>(val.searches - 1);  // before this one
     const double left = static_cast<double>(std::max(0LL, G->V - val.searches + 1));
@@ -740,17 +762,13 @@ void settleByFrontiers(Graph G, long long floor) {
   }
   val.frontierTried = true;
   std::vector<long long> exact;
-  const bool done = frontierValues(G, val.frontierOrder, floor, exact);
+  const bool done = frontierValues(G, val.frontierOrder, floor, maxStates, exact);
   val.frontierOrder = std::vector<int>();
   if (!done)
     return;
   for (size_t v = 0; v < exact.size(); v++)
-    if (floor == kNoLimit || exact[v] > floor) {
-      d.values.best[v] = d.values.cap[v] = exact[v];
-      d.values.known[v] = 1;
-    } else {
-      d.values.cap[v] = std::min(d.values.cap[v], floor);
-    }
+    d.values.cap[v] =
+        std::min(d.values.cap[v], floor == kNoLimit || exact[v] > floor ? exact[v] : floor);
 }
 
 }  // namespace graphimpl
