@@ -306,9 +306,11 @@ struct PathTuning {
   // against 1.4 s, 63 seed 2 2.3 s against 1.4 s.
   static constexpr double kFrontierSpent = 3;
   // Where that is at most kFrontierEager, tried at once (the floor's search
-  // or the first): bipath (path_families) 832, 2 wide, takes 2 ms, and the
-  // floor's search took 7.2 s; ladder 200 1 ms against 3.5 s.
-  static constexpr double kFrontierEager = 1 << 17;
+  // or the first): ladder (path_families) 308 seeds 1-5, 2 wide, took 0.24
+  // to 0.42 s against 2.8 to 8.2 s. At 2^17 the test suite's own graphs
+  // (search_test and bounds_test, Release) took 5.5 and 2.9 s against 3.9
+  // and 1.6 s without it, at 2^14 4.1 and 1.8 s, the ladders the same.
+  static constexpr double kFrontierEager = 1 << 14;
   static constexpr size_t kFrontierSides = 4;
 };
 
