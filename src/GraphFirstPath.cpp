@@ -123,7 +123,8 @@ void longestPath(Graph G, int src, Edge *path, int &len, long long &val) {
   if (d.stage == PathStage::kPrepared)
     buildSteps(G);
   settleSmall(G);
-  if (!beatsFromAbove(G, src, floor))
+  settleByFrontiers(G, floor);
+  if (d.values.cap[s] <= floor || !beatsFromAbove(G, src, floor))
     return;
   const long long top = d.values.best[s];
   // The first best path, one component at a time.
@@ -163,6 +164,7 @@ long long pathFloor(Graph G) {
   if (G->paths.stage == PathStage::kPrepared)
     buildSteps(G);
   settleSmall(G);
+  settleByFrontiers(G, kNoLimit);
   return bestOverStarts(G);
 }
 

@@ -353,6 +353,34 @@ struct PathTuning {
   // sparse-skewed (path_families) 128 seed 3 0.11 s and 0.10 s, and 144
   // seed 3, the one that gained, 0.24 s and 0.27 s.
   static constexpr int kPenaltySmallest = 192;
+
+  // Frontier values (GraphPathFrontier.cpp): the best value from every
+  // start by a dynamic programme over the vertices in index order, where no
+  // frontier has more than kFrontierWidest vertices, the graph at most
+  // kFrontierLargest, and the layers hold at most kFrontierStates states in
+  // all (about 40 bytes each while both passes run).
+  static constexpr int kFrontierWidest = 7;
+  static constexpr size_t kFrontierLargest = 4096;
+  static constexpr size_t kFrontierStates = size_t{1} << 22;
+  static constexpr long long kFrontierAfterNodes = 100000;
+  // Its expected work, in search nodes, a vertex per 4^width (width: the
+  // widest frontier): bigrid (path_families) 56, 7 wide, about 4.2 M states
+  // in 1.1 s against 0.75 us a node.
+  static constexpr double kFrontierWork = 1.6;
+  // Tried once the searches have opened kFrontierSpent times that: the
+  // programme takes 1.2 to 1.7 s on bigrid 56 to 63 (7 wide), where the
+  // whole report took 0.2 to 7.1 s over seeds 1 to 5, and the node counts
+  // follow the searches' time loosely (bigrid 63 seed 5: 1.5 M nodes in
+  // 6.3 s, seed 2 1.9 M in 1.4 s); at 1, bigrid 60 seed 5 took 2.1 s
+  // against 1.4 s, 63 seed 2 2.3 s against 1.4 s.
+  static constexpr double kFrontierSpent = 3;
+  // Where that is at most kFrontierEager, tried at once (the floor's search
+  // or the first): ladder (path_families) 308 seeds 1-5, 2 wide, took 0.24
+  // to 0.42 s against 2.8 to 8.2 s. At 2^17 the test suite's own graphs
+  // (search_test and bounds_test, Release) took 5.5 and 2.9 s against 3.9
+  // and 1.6 s without it, at 2^14 4.1 and 1.8 s, the ladders the same.
+  static constexpr double kFrontierEager = 1 << 14;
+  static constexpr size_t kFrontierSides = 4;
 };
 
 // The gates' mode; only tests set it to anything but kMeasured.
@@ -380,6 +408,10 @@ struct GateModes {
   // marked for the run bound, as its gate lets it; forced on, in every
   // larger component.
   GateMode lines = GateMode::kMeasured;
+  // Frontier values (settleByFrontiers): measured, tried once the searches
+  // have opened kFrontierAfterNodes nodes; always on, at the first search
+  // (and the floor's); or never.
+  GateMode frontier = GateMode::kMeasured;
 };
 inline GateModes gateModes;
 // Whether the first-path search's start is searched from above (see
@@ -531,6 +563,13 @@ struct PathValues {
   std::vector<long long> best;       // value of the best maximal path from each vertex
   std::vector<unsigned char> known;  // `best` is computed
   std::vector<long long> cap;        // known bound on `best`: ubFrom, or lower
+  // settleByFrontiers: its placement order and that order's widest
+  // frontier (-1: not yet looked for), the searches it has seen, and
+  // whether it has run, since the steps were built.
+  std::vector<int> frontierOrder;
+  int frontierWidth = -1;
+  long long searches = 0;
+  bool frontierTried = false;
 };
 
 // Per vertex, fixed for the graph (buildSteps): its successors in its own
@@ -1301,6 +1340,36 @@ bool beatsFromAbove(Graph G, int src, long long floor);
 // start is searched from above; kNoLimit when none is, or no path is worth
 // more than 0. REQUIRES: stage kSettled.
 long long bestOverStarts(Graph G);
+
+// ---------------------------------------------------------------------------
+// Frontier values (GraphPathFrontier.cpp).
+
+// The best maximal path's value from every vertex into `best`: exactly
+// where it is above `floor` (kNoLimit: everywhere), and otherwise a value
+// at most `floor` while the best is too. False (and `best` left alone)
+// where the graph's frontiers are too wide or its states too many (see
+// PathTuning::kFrontierWidest).
+bool frontierValues(Graph G, long long floor, std::vector<long long> &best);
+// The same over the vertices placed in `order` (of frontierOrder), false
+// also where the layers would hold more than `maxStates` states in all.
+bool frontierValues(Graph G, const std::vector<int> &order, long long floor, size_t maxStates,
+                    std::vector<long long> &best);
+// The placement order with the narrowest frontiers of those tried (index
+// order and the sweeps between vertices of least degree), into `order`,
+// and its widest frontier; INT_MAX (and `order` empty) where the graph has
+// no vertex or more than kFrontierLargest.
+int frontierOrder(Graph G, std::vector<int> &order);
+
+// Called at each search (since the steps were built): at once where the
+// work frontierValues is expected to take (kFrontierWork) is at most
+// kFrontierEager, else once the searches have opened kFrontierAfterNodes
+// nodes and kFrontierSpent times that work, and the starts not yet searched
+// look like costing twice that at the pace so far, tries frontierValues
+// against `floor` once and, where it succeeds, lowers each start's cap to
+// its value, or to `floor` where that is at most `floor`: the searches left
+// find a start's value and path as before, and skip the starts whose cap
+// does not beat the value to beat. REQUIRES: stage kStepsBuilt.
+void settleByFrontiers(Graph G, long long floor);
 
 // Settles the best value of every small component whose successors are
 // settled (see GraphValueSearch.cpp) and moves the stage to kSettled.

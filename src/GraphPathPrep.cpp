@@ -217,6 +217,10 @@ void buildSteps(Graph G) {
   d.arbBound.lam.assign(V, 0);
   d.arbBound.mu.assign(V, 0);
   d.arbBound.arb.levels.resize(2);  // the priced steps and one contraction; more as needed
+  d.values.frontierOrder.clear();
+  d.values.frontierWidth = -1;
+  d.values.searches = 0;
+  d.values.frontierTried = false;
   d.stage = PathStage::kStepsBuilt;
 }
 

@@ -1373,3 +1373,125 @@ TEST(LongestPath, MatchesReferenceAfterEarlierSearchesInLargeComponents) {
     expectSameSearches(m, g.G, {running, running - 1});
   }
 }
+
+namespace {
+
+// A rows x cols grid with vertex indices shuffled, each neighbour pair
+// linked both ways but for one way dropped now and then (`oneWay` in 8),
+// weights from [-range, range]; or a graph of random edges (rows 0) on cols
+// vertices.
+ref::Model narrowModel(std::mt19937 &rng, int rows, int cols, int oneWay, int range) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int V = rows == 0 ? cols : rows * cols;
+  const std::vector<int> slot = shuffledSlots(V, rng);
+  ref::Model m;
+  for (int i = 0; i < V; i++) {
+    m.names.push_back(std::string("g").append(std::to_string(i)));
+    m.weights.push_back(pick(-range, range));
+  }
+  auto edge = [&](int a, int b) {
+    const int w = pick(-range, range);
+    m.records.push_back({m.names[static_cast<size_t>(slot[static_cast<size_t>(a)])],
+                         m.names[static_cast<size_t>(slot[static_cast<size_t>(b)])],
+                         w == 0 ? 1 : w});
+  };
+  auto pair = [&](int a, int b) {
+    const int drop = pick(0, 15);
+    if (drop >= oneWay || drop % 2 == 0)
+      edge(a, b);
+    if (drop >= oneWay || drop % 2 == 1)
+      edge(b, a);
+  };
+  if (rows == 0) {
+    for (int k = pick(0, 3 * V); k > 0; k--)
+      edge(pick(0, V - 1), pick(0, V - 1));
+  } else {
+    for (int r = 0; r < rows; r++)
+      for (int c = 0; c < cols; c++) {
+        if (c + 1 < cols)
+          pair(r * cols + c, r * cols + c + 1);
+        if (r + 1 < rows)
+          pair(r * cols + c, (r + 1) * cols + c);
+      }
+  }
+  m.rebuild();
+  return m;
+}
+
+struct NarrowCase {
+  int rows, colsLo, colsHi, oneWay, range, rounds;
+};
+
+// Grids of 1 to 3 rows (bidirected, or with some edges one way, weights
+// wide or narrow so that ties are common), ladders up to 2 x 9, and random
+// graphs of up to 9 vertices.
+constexpr NarrowCase kNarrowCases[] = {
+    {1, 1, 6, 0, 10, 4}, {2, 2, 9, 0, 10, 3}, {2, 2, 9, 6, 2, 3},   {3, 2, 5, 0, 10, 3},
+    {3, 2, 5, 8, 1, 3},  {3, 3, 5, 4, 10, 3}, {0, 1, 9, 0, 10, 40},
+};
+
+}  // namespace
+
+// The frontier values are the best maximal paths' values from every start,
+// as the literal search finds them, wherever they are narrow enough; and
+// against a floor, those above it.
+TEST(FrontierValues, MatchReferenceOnNarrowGraphs) {
+  std::mt19937 rng(8080);
+  int applied = 0;
+  for (const NarrowCase &c : kNarrowCases)
+    for (int cols = c.colsLo; cols <= c.colsHi; cols++)
+      for (int round = 0; round < c.rounds; round++) {
+        const ref::Model m = narrowModel(rng, c.rows, cols, c.oneWay, c.range);
+        Loaded g(m.text());
+        ASSERT_NE(g.G, nullptr);
+        std::vector<long long> best;
+        if (!graphimpl::frontierValues(g.G, graphimpl::kNoLimit, best))
+          continue;
+        applied++;
+        std::vector<long long> want;
+        for (int v = 0; v < m.V(); v++) {
+          want.push_back(ref::longestPath(m, v, LLONG_MIN).val);
+          ASSERT_EQ(best[static_cast<size_t>(v)], want.back()) << m.text() << "from " << v;
+        }
+        // Against a floor: exact above it, and at most it where the best is.
+        const long long floor = want[static_cast<size_t>(round) % want.size()] - round % 3;
+        ASSERT_TRUE(graphimpl::frontierValues(g.G, floor, best));
+        for (int v = 0; v < m.V(); v++) {
+          const long long got = best[static_cast<size_t>(v)], own = want[static_cast<size_t>(v)];
+          if (own > floor) {
+            ASSERT_EQ(got, own) << m.text() << "from " << v << " floor " << floor;
+          } else {
+            ASSERT_LE(got, floor) << m.text() << "from " << v << " floor " << floor;
+          }
+        }
+      }
+  EXPECT_GT(applied, 200);
+}
+
+// With the frontier values taken as caps at the first search (and the
+// floor's), every start against several entry values keeps the reference's
+// path, and the floor, where there is one, is one less than the best over
+// all starts.
+TEST(FrontierValues, SearchesMatchReferenceWhenTaken) {
+  graphimpl::gateModes.frontier = graphimpl::GateMode::kAlwaysOn;
+  std::mt19937 rng(8081);
+  for (const NarrowCase &c : kNarrowCases)
+    for (int cols = c.colsLo; cols <= c.colsHi; cols += 2) {
+      const ref::Model m = narrowModel(rng, c.rows, cols, c.oneWay, c.range);
+      long long top = 0;
+      for (int v = 0; v < m.V(); v++)
+        top = std::max(top, ref::longestPath(m, v, 0).val);
+      {
+        Loaded g(m.text());
+        ASSERT_NE(g.G, nullptr);
+        const long long floor = GRAPHpathFloor(g.G);
+        if (floor != LLONG_MIN) {
+          ASSERT_EQ(floor, top - 1) << m.text();
+        }
+        expectSameSearches(m, g.G, {0, top, top - 1, LLONG_MIN});
+      }
+      Loaded fresh(m.text());
+      expectSameSearches(m, fresh.G, {0, LLONG_MIN});
+    }
+  graphimpl::gateModes = graphimpl::GateModes{};
+}
