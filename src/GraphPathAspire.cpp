@@ -88,6 +88,40 @@ bool sparseComponent(const PathData &d, size_t c) {
   return componentSteps(d, c) <= static_cast<size_t>(T::kFloorDensest) * size;
 }
 
+// beats for `src` against `floor` by floors just under `bound`, a bound on
+// its best value (LLONG_MAX: none, searched from below), down by 1, 2, 3,
+// ... (see beatsFromAbove): the same answer, the same values kept.
+bool beatsBelow(Graph G, int src, long long floor, long long bound) {
+  if (bound == LLONG_MAX ||
+      (fromAboveMode == GateMode::kMeasured && bound - floor <= T::kAboveSpan))
+    return beats(G, src, floor);
+  long long step = 1;
+  for (long long f = bound - 1; f > floor && step <= T::kAboveRounds; f -= step) {
+    if (beats(G, src, f))
+      return true;
+    step++;
+  }
+  return beats(G, src, floor);
+}
+
+// A bound on the best maximal path from x, alone in its component, from
+// what is known of the vertices it steps to: a maximal path from x steps to
+// one of them (it has one) and goes on as a maximal path from there alone.
+// LLONG_MAX unless x has a step and each vertex it steps to is `tight`.
+long long loneBound(Graph G, size_t x, const std::vector<unsigned char> &tight) {
+  const PathData &d = G->paths;
+  const StepLists &s = d.lists;
+  long long bound = kLowest;
+  for (int k = s.exitStart[x]; k < s.exitStart[x + 1]; k++) {
+    const size_t t = static_cast<size_t>(s.exitTo[static_cast<size_t>(k)]);
+    if (tight[t] == 0)
+      return LLONG_MAX;
+    const long long at = d.values.known[t] != 0 ? d.values.best[t] : d.values.cap[t];
+    bound = std::max(bound, s.exitW[static_cast<size_t>(k)] + at);
+  }
+  return bound == kLowest ? LLONG_MAX : G->tab[x].wt + bound;
+}
+
 }  // namespace
 
 // On the sparse family (bench/path_gen) the value search spent most of its
@@ -110,17 +144,7 @@ bool beatsFromAbove(Graph G, int src, long long floor) {
   const size_t s = static_cast<size_t>(src);
   if (floor == kNoLimit || d.values.known[s] != 0 || d.values.cap[s] <= floor || !fromAbove(d, s))
     return beats(G, src, floor);
-  const long long bound = rootBound(G, src, floor);
-  if (bound == LLONG_MAX ||
-      (fromAboveMode == GateMode::kMeasured && bound - floor <= T::kAboveSpan))
-    return beats(G, src, floor);
-  long long step = 1;
-  for (long long f = bound - 1; f > floor && step <= T::kAboveRounds; f -= step) {
-    if (beats(G, src, f))
-      return true;
-    step++;
-  }
-  return beats(G, src, floor);
+  return beatsBelow(G, src, floor, rootBound(G, src, floor));
 }
 
 // The report's searches met each raise of the best value one start at a
@@ -145,25 +169,46 @@ long long bestOverStarts(Graph G) {
   std::vector<Start> order;
   bool bounded = false;                                      // some start has the root's bound
   std::vector<signed char> sparse(d.prep.first.size(), -1);  // by component: -1 not yet counted
+  std::vector<unsigned char> tight(n, 0);  // known, or bounded by the root's bound or loneBound
   for (size_t v = 0; v < n; v++) {
     long long b = d.values.known[v] != 0 ? d.values.best[v] : d.values.cap[v];
     bool loose = true;
+    tight[v] = d.values.known[v];
     const size_t c = static_cast<size_t>(d.prep.comp[v]);
     if (sparse[c] < 0)
       sparse[c] = static_cast<signed char>(sparseComponent(d, c) ? 1 : 0);
-    if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && fromAbove(d, v)) {
+    // A start alone in its component takes loneBound instead (below).
+    const bool alone = d.prep.first[c + 1] - d.prep.first[c] == 1;
+    if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && !alone && fromAbove(d, v)) {
       const long long root = rootBound(G, static_cast<int>(v), 0);
       if (root != LLONG_MAX) {
         b = std::min(b, root);
         d.values.cap[v] = b;
         loose = false;
         bounded = true;
+        tight[v] = 1;
       }
     }
     order.push_back({b, static_cast<int>(v), loose});
   }
   if (!bounded)
     return kNoLimit;
+  // The starts alone in their component (on sparse-skewed (path_families),
+  // the vertices no edge enters, which often start the best path), by
+  // component, sinks first, so that one that steps to another is bounded
+  // after it.
+  std::vector<unsigned char> lone(n, 0);
+  for (size_t c = 0; c + 1 < d.prep.first.size(); c++) {
+    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(d.prep.first[c])]);
+    if (d.prep.first[c + 1] - d.prep.first[c] != 1 || tight[x] != 0 || order[x].bound <= 0)
+      continue;
+    const long long b = loneBound(G, x, tight);
+    if (b == LLONG_MAX)
+      continue;
+    order[x].bound = d.values.cap[x] = std::min(order[x].bound, b);
+    order[x].loose = false;
+    tight[x] = lone[x] = 1;
+  }
   std::sort(order.begin(), order.end(), [](const Start &a, const Start &b) {
     if (a.loose != b.loose)
       return b.loose;
@@ -177,8 +222,13 @@ long long bestOverStarts(Graph G) {
     const long long floor = v < holder ? top - 1 : top;
     if (bound <= floor)
       continue;
-    if (beatsFromAbove(G, v, floor)) {
-      top = d.values.best[static_cast<size_t>(v)];
+    const size_t sv = static_cast<size_t>(v);
+    const bool won =
+        lone[sv] == 0 || d.values.known[sv] != 0 || d.values.cap[sv] <= floor
+            ? beatsFromAbove(G, v, floor)
+            : beatsBelow(G, v, floor, std::min(d.values.cap[sv], loneBound(G, sv, tight)));
+    if (won) {
+      top = d.values.best[sv];
       holder = v;
     }
   }
