@@ -978,9 +978,12 @@ long long solveAssignment(AssignScratch &s, long long limit);
 
 // Matches the free `row` of a solution whose duals are feasible and whose
 // matched entries are tight, by one shortest augmenting path, which keeps
-// both; false when no free column can be reached. REQUIRES: u, v, colRow,
-// rowCol and the solve's scratch sized by a solveAssignment of this problem.
-bool augmentRow(AssignScratch &s, int row);
+// both; false when no free column can be reached. Where that path would be
+// longer than `stopAt`, leaves the row free instead, with the duals still
+// feasible and their sum raised by more than `stopAt`. REQUIRES: u, v,
+// colRow, rowCol and the solve's scratch sized by a solveAssignment of this
+// problem.
+bool augmentRow(AssignScratch &s, int row, long long stopAt);
 
 // The most an assignment of MaskAssign's rows to its columns (both the bits
 // of `set`) is worth, or kLowest when there is none; against `limit` as
