@@ -339,11 +339,19 @@ bool augmentRow(AssignScratch &s, int row, long long stopAt) {
   return augment(s, row, stopAt);
 }
 
+size_t assignLargest(const PathData &d, size_t c) {
+  const std::vector<int> &wide = d.lists.wideAssign;
+  return std::binary_search(wide.begin(), wide.end(), static_cast<int>(c)) ? T::kAssignLargestSparse
+                                                                           : T::kAssignLargest;
+}
+
 long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitBest) {
   PathData &d = G->paths;
   const RegionScratch &r = d.region;
   const size_t size = r.region.size();
-  if (size < 2 || size > T::kAssignLargest || !inRange(limit, exitBest))
+  if (size < 2 || !inRange(limit, exitBest) ||
+      (size > T::kAssignLargest &&
+       size > assignLargest(d, static_cast<size_t>(d.prep.comp[static_cast<size_t>(u)]))))
     return LLONG_MAX;
   Throttle &gate = d.throttles.assignment[static_cast<size_t>(d.throttles.band)];
   if (!gate.admit(T::kAssignGate, gateModes.assignment))

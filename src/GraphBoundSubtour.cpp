@@ -24,7 +24,7 @@ using T = PathTuning;
 // A cost no assignment worth anything takes: an entry left out is given it,
 // so that the duals stay feasible and a solve that still needs the entry
 // comes out below every limit. Entries are within 2^41 and rows at most
-// kAssignLargest, so that sums of duals stay far inside the range.
+// kAssignLargestSparse, so that sums of duals stay far inside the range.
 constexpr long long kBanned = 1LL << 52;
 
 // The row after row i in the assignment's permutation of rows: the row of

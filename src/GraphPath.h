@@ -190,6 +190,15 @@ struct PathTuning {
   // kArbRange are left to the other bounds.
   static constexpr GateRule kAssignGate{64, 8, 16, false};
   static constexpr size_t kAssignLargest = 256;
+  // In components whose steps average at most kFloorDensest a vertex,
+  // regions of up to kAssignLargestSparse vertices (assignLargest), and the
+  // search from above there: sparse-skewed (path_families) 290 seed 1, a
+  // component of over 256 vertices, took 32.3 s without the bound there and
+  // 4.5 s with it; equal 400 over 120 s and 0.54 s, path_gen sparse 300
+  // seed 2 11.1 s and 1.6 s, hamchords 400 1.41 s and 0.14 s. In dense
+  // components its solves cost more than they cut: complete (path_gen) 416
+  // seed 4 and 480 seed 2 took 3.8 and 2.0 s with it, 3.1 and 0.9 s without.
+  static constexpr size_t kAssignLargestSparse = 512;
   // Solutions kept for the children, one per path length modulo this: at
   // most kAssignKept * kAssignLargest entries of each kind, whatever the
   // path's length (a record overwritten leaves a child a cold solve).
@@ -476,6 +485,9 @@ struct StepLists {
   std::vector<long long> inGain;  // beside inW: the edge's weight plus that of the vertex it enters
   std::vector<size_t> pos;        // each vertex's position in `members`
   std::vector<unsigned char> runComponent;  // per component: the run bound is tried there
+  // The components of more than kAssignLargest vertices whose regions the
+  // exact assignment takes (see assignLargest), in increasing order.
+  std::vector<int> wideAssign;
 };
 
 // The current path of a search (enter, leave), and per component the
@@ -725,6 +737,10 @@ struct PathThrottles {
   Throttle pieces;
   Throttle runs;
   Throttle subtour;
+  // The components where a search from above went through all its floors
+  // (kAboveRounds) without beating one: the root's bounds there are far
+  // above the values, and the search from above is no longer tried.
+  std::vector<int> aboveSpent;
   Throttle memo;  // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
   std::array<CostGate, PathTuning::kArbBands> arborescence;  // by band of region size (arbBand)
@@ -974,6 +990,12 @@ bool assignmentBoundMask(PathData &d, const MaskRegion &r, long long limit, uint
 // marked by the current stamp, with the steps out in exitMax. Lowers
 // ChildCaps::at of u's steps into R; returns LLONG_MAX when not tried.
 long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitBest);
+
+// The largest region the exact assignment bound takes in component c:
+// PathTuning::kAssignLargestSparse where it has at most that many vertices
+// and its steps average at most kFloorDensest a vertex (StepLists::
+// wideAssign), kAssignLargest elsewhere. REQUIRES: StepLists built.
+size_t assignLargest(const PathData &d, size_t c);
 
 // The most an assignment of AssignScratch's n rows to its n columns is
 // worth, or kLowest when there is none; against `limit` (kNoLimit: none),

@@ -52,7 +52,7 @@ long long rootBound(Graph G, int src, long long floor) {
 }
 
 // Whether to search from above: where the exact assignment bounds the
-// root, in components of at most kAssignLargest vertices not marked for the
+// root, in components of at most assignLargest vertices not marked for the
 // run bound (which leaves the assignment out, see triedInComponent); with
 // a looser bound, each floor not beaten would cost a search of its own.
 // And not in the mask search's components, where the floors not beaten
@@ -68,8 +68,10 @@ bool fromAbove(const PathData &d, size_t s) {
     return fromAboveMode == GateMode::kAlwaysOn;
   const size_t c = static_cast<size_t>(d.prep.comp[s]);
   const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
-  if (size <= static_cast<size_t>(kMaskMax) || size > T::kAssignLargest ||
-      d.lists.runComponent[c] != 0)
+  const std::vector<int> &spent = d.throttles.aboveSpent;
+  if (size <= static_cast<size_t>(kMaskMax) || d.lists.runComponent[c] != 0 ||
+      (size > T::kAssignLargest && size > assignLargest(d, c)) ||
+      std::find(spent.begin(), spent.end(), static_cast<int>(c)) != spent.end())
     return false;
   const StepLists &sl = d.lists;
   for (size_t i = static_cast<size_t>(d.prep.first[c]);
@@ -96,10 +98,15 @@ bool beatsBelow(Graph G, int src, long long floor, long long bound) {
       (fromAboveMode == GateMode::kMeasured && bound - floor <= T::kAboveSpan))
     return beats(G, src, floor);
   long long step = 1;
-  for (long long f = bound - 1; f > floor && step <= T::kAboveRounds; f -= step) {
+  long long f = bound - 1;
+  for (; f > floor && step <= T::kAboveRounds; f -= step) {
     if (beats(G, src, f))
       return true;
     step++;
+  }
+  if (f > floor) {  // out of floors: see PathThrottles::aboveSpent
+    PathData &d = G->paths;
+    d.throttles.aboveSpent.push_back(d.prep.comp[static_cast<size_t>(src)]);
   }
   return beats(G, src, floor);
 }
@@ -231,6 +238,11 @@ long long bestOverStarts(Graph G) {
       top = d.values.best[sv];
       holder = v;
     }
+    // Out of floors (see PathThrottles::aboveSpent): the starts' bounds are
+    // far above their values, and the order they give is worth nothing; the
+    // report's searches go on as without a floor, with the values found.
+    if (!d.throttles.aboveSpent.empty())
+      return kNoLimit;
   }
   return holder < 0 ? kNoLimit : top;
 }

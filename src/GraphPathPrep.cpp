@@ -163,6 +163,19 @@ void markRunComponents(Graph G) {
         2 * links[c] >= static_cast<size_t>(p.first[c + 1] - p.first[c]) ? 1 : 0;
 }
 
+// Lists the components of kAssignLargest to kAssignLargestSparse vertices
+// whose steps average at most kFloorDensest a vertex (see assignLargest).
+void markWideAssign(PathData &d) {
+  const PathPrep &p = d.prep;
+  d.lists.wideAssign.clear();
+  for (size_t c = 0; c + 1 < p.first.size(); c++) {
+    const size_t size = static_cast<size_t>(p.first[c + 1] - p.first[c]);
+    if (size > PathTuning::kAssignLargest && size <= PathTuning::kAssignLargestSparse &&
+        componentSteps(d, c) <= static_cast<size_t>(PathTuning::kFloorDensest) * size)
+      d.lists.wideAssign.push_back(static_cast<int>(c));
+  }
+}
+
 }  // namespace
 
 size_t componentSteps(const PathData &d, size_t c) {
@@ -201,6 +214,7 @@ void buildSteps(Graph G) {
   buildStepLists(G);
   buildInEdges(G);
   markRunComponents(G);
+  markWideAssign(d);
   memoBuild(d);
   d.marks.onPath.assign(count, 0);
   d.marks.mustVisit.assign(count, 0);
