@@ -129,6 +129,77 @@ long long loneBound(Graph G, size_t x, const std::vector<unsigned char> &tight) 
   return bound == kLowest ? LLONG_MAX : G->tab[x].wt + bound;
 }
 
+// A start of bestOverStarts, by its bound.
+struct Start {
+  long long bound;
+  int v;
+  bool loose;
+};
+
+// Lists every start in `order` (entry v for start v) with its bound: the
+// root's bound (rootBound, kept as its cap) where the search from above
+// applies, its value or cap otherwise; marks `tight` the starts with a
+// known value or the root's bound. Returns whether some start has the
+// root's bound.
+bool rootBoundStarts(Graph G, std::vector<Start> &order, std::vector<unsigned char> &tight) {
+  PathData &d = G->paths;
+  const size_t n = static_cast<size_t>(G->V);
+  bool bounded = false;
+  std::vector<signed char> sparse(d.prep.first.size(), -1);  // by component: -1 not yet counted
+  for (size_t v = 0; v < n; v++) {
+    long long b = d.values.known[v] != 0 ? d.values.best[v] : d.values.cap[v];
+    bool loose = true;
+    tight[v] = d.values.known[v];
+    const size_t c = static_cast<size_t>(d.prep.comp[v]);
+    if (sparse[c] < 0)
+      sparse[c] = static_cast<signed char>(sparseComponent(d, c) ? 1 : 0);
+    // A start alone in its component takes loneBound instead (below).
+    const bool alone = d.prep.first[c + 1] - d.prep.first[c] == 1;
+    if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && !alone && fromAbove(d, v)) {
+      const long long root = rootBound(G, static_cast<int>(v), 0);
+      if (root != LLONG_MAX) {
+        b = std::min(b, root);
+        d.values.cap[v] = b;
+        loose = false;
+        bounded = true;
+        tight[v] = 1;
+      }
+    }
+    order.push_back({b, static_cast<int>(v), loose});
+  }
+  return bounded;
+}
+
+// Bounds the starts alone in their component by loneBound (on sparse-skewed
+// (path_families), the vertices no edge enters, which often start the best
+// path), by component, sinks first, so that one that steps to another is
+// bounded after it; marks them `lone` and `tight`. order[x] is start x's.
+void boundLoneStarts(Graph G, std::vector<Start> &order, std::vector<unsigned char> &tight,
+                     std::vector<unsigned char> &lone) {
+  PathData &d = G->paths;
+  for (size_t c = 0; c + 1 < d.prep.first.size(); c++) {
+    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(d.prep.first[c])]);
+    if (d.prep.first[c + 1] - d.prep.first[c] != 1 || tight[x] != 0 || order[x].bound <= 0)
+      continue;
+    const long long b = loneBound(G, x, tight);
+    if (b == LLONG_MAX)
+      continue;
+    order[x].bound = d.values.cap[x] = std::min(order[x].bound, b);
+    order[x].loose = false;
+    tight[x] = lone[x] = 1;
+  }
+}
+
+// beats for a start bounded by loneBound, by floors under that bound (as
+// they are now).
+bool beatsLone(Graph G, size_t x, long long floor, const std::vector<unsigned char> &tight) {
+  const PathValues &v = G->paths.values;
+  const int src = static_cast<int>(x);
+  if (v.known[x] != 0 || v.cap[x] <= floor)
+    return beats(G, src, floor);
+  return beatsBelow(G, src, floor, std::min(v.cap[x], loneBound(G, x, tight)));
+}
+
 }  // namespace
 
 // On the sparse family (bench/path_gen) the value search spent most of its
@@ -168,54 +239,12 @@ long long bestOverStarts(Graph G) {
   const size_t n = static_cast<size_t>(G->V);
   // By bound: first the starts with the root's bound, then the others (by
   // their caps, which the component chain sets, looser).
-  struct Start {
-    long long bound;
-    int v;
-    bool loose;
-  };
   std::vector<Start> order;
-  bool bounded = false;                                      // some start has the root's bound
-  std::vector<signed char> sparse(d.prep.first.size(), -1);  // by component: -1 not yet counted
   std::vector<unsigned char> tight(n, 0);  // known, or bounded by the root's bound or loneBound
-  for (size_t v = 0; v < n; v++) {
-    long long b = d.values.known[v] != 0 ? d.values.best[v] : d.values.cap[v];
-    bool loose = true;
-    tight[v] = d.values.known[v];
-    const size_t c = static_cast<size_t>(d.prep.comp[v]);
-    if (sparse[c] < 0)
-      sparse[c] = static_cast<signed char>(sparseComponent(d, c) ? 1 : 0);
-    // A start alone in its component takes loneBound instead (below).
-    const bool alone = d.prep.first[c + 1] - d.prep.first[c] == 1;
-    if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && !alone && fromAbove(d, v)) {
-      const long long root = rootBound(G, static_cast<int>(v), 0);
-      if (root != LLONG_MAX) {
-        b = std::min(b, root);
-        d.values.cap[v] = b;
-        loose = false;
-        bounded = true;
-        tight[v] = 1;
-      }
-    }
-    order.push_back({b, static_cast<int>(v), loose});
-  }
-  if (!bounded)
+  if (!rootBoundStarts(G, order, tight))
     return kNoLimit;
-  // The starts alone in their component (on sparse-skewed (path_families),
-  // the vertices no edge enters, which often start the best path), by
-  // component, sinks first, so that one that steps to another is bounded
-  // after it.
   std::vector<unsigned char> lone(n, 0);
-  for (size_t c = 0; c + 1 < d.prep.first.size(); c++) {
-    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(d.prep.first[c])]);
-    if (d.prep.first[c + 1] - d.prep.first[c] != 1 || tight[x] != 0 || order[x].bound <= 0)
-      continue;
-    const long long b = loneBound(G, x, tight);
-    if (b == LLONG_MAX)
-      continue;
-    order[x].bound = d.values.cap[x] = std::min(order[x].bound, b);
-    order[x].loose = false;
-    tight[x] = lone[x] = 1;
-  }
+  boundLoneStarts(G, order, tight, lone);
   std::sort(order.begin(), order.end(), [](const Start &a, const Start &b) {
     if (a.loose != b.loose)
       return b.loose;
@@ -230,11 +259,7 @@ long long bestOverStarts(Graph G) {
     if (bound <= floor)
       continue;
     const size_t sv = static_cast<size_t>(v);
-    const bool won =
-        lone[sv] == 0 || d.values.known[sv] != 0 || d.values.cap[sv] <= floor
-            ? beatsFromAbove(G, v, floor)
-            : beatsBelow(G, v, floor, std::min(d.values.cap[sv], loneBound(G, sv, tight)));
-    if (won) {
+    if (lone[sv] != 0 ? beatsLone(G, sv, floor, tight) : beatsFromAbove(G, v, floor)) {
       top = d.values.best[sv];
       holder = v;
     }
