@@ -262,15 +262,8 @@ struct PathTuning {
   // (716 nodes) with it, 168 seed 4 1.22 s (15,447 nodes) against 0.39 s
   // (809); trying it up to slack 3 opened the same nodes there. With the
   // forced steps (forcedSteps) the whole report of complete 184 seed 2 took
-  // 0.30 s against 12.7 s, 188 seed 5 0.29 s against over 60 s. At slack 8
-  // against 0, sparse-skewed (path_families) 240 seed 2 from vertex 29
-  // against 1345 (bench/path_trace) opened 107,676 nodes in 3.5 s against
-  // 142,178 in 4.5 s (at 16: 105,386 in 3.7 s); whole reports, slack 4, 8
-  // and 16: 240 seed 2 7.5, 7.3 and 7.9 s, 230 seed 4 7.9, 8.1 and 9.2 s;
-  // 8 against 0 on the other families changed nothing beyond noise
-  // (prefattach 480 0.37 -> 0.29 s, deadends 576 0.44 -> 0.26 s, path_gen
-  // sparse 230 seed 2 1.78 -> 1.61 s, complete 100-200 the same).
-  static constexpr long long kTightSlack = 8;
+  // 0.30 s against 12.7 s, 188 seed 5 0.29 s against over 60 s.
+  static constexpr long long kTightSlack = 0;
   // Region memo (RegionMemo): in components of at most kMemoLargest
   // vertices, kMemoSlots records, fewer where a region's key takes more
   // than kMemoWords / kMemoSlots words. On smallworld (path_families) 112,
