@@ -231,9 +231,13 @@ void keepTight(AssignScratch &s) {
 // over the columns, each matched column leading on through its row), then
 // moves the duals of the columns settled before the free one reached, and
 // of their rows, so that they stay feasible and the path's entries tight;
-// their sum rises by the path's length. Returns false when no free column
+// their sum rises by the path's length. Once the columns left are all more
+// than `stopAt` away, the duals are moved as if the path were that long
+// (the next column's distance) and the row is left free: they stay
+// feasible, and their sum rises by more than `stopAt`, which is all a
+// caller that cuts at that rise needs. Returns false when no free column
 // can be reached from the row.
-bool augment(AssignScratch &s, int row) {
+bool augment(AssignScratch &s, int row, long long stopAt) {
   const size_t n = static_cast<size_t>(s.n);
   std::fill(s.dist.begin(), s.dist.begin() + static_cast<long>(n), kNone);
   std::fill(s.done.begin(), s.done.begin() + static_cast<long>(n), 0);
@@ -266,6 +270,10 @@ bool augment(AssignScratch &s, int row) {
     if (s.done[sj] != 0 || dj != s.dist[sj])
       continue;
     s.done[sj] = 1;
+    if (dj > stopAt) {
+      reach = dj;
+      break;
+    }
     if (s.colRow[sj] < 0) {
       free = j;
       reach = dj;
@@ -281,7 +289,7 @@ bool augment(AssignScratch &s, int row) {
     s.u[static_cast<size_t>(s.colRow[sj])] += shift;
   }
   s.u[static_cast<size_t>(row)] += reach;
-  for (int j = free;;) {
+  for (int j = free; j >= 0;) {
     const int i = s.pred[static_cast<size_t>(j)];
     const int next = s.rowCol[static_cast<size_t>(i)];
     s.colRow[static_cast<size_t>(j)] = i;
@@ -320,14 +328,15 @@ long long solveAssignment(AssignScratch &s, long long limit) {
       return -dualSum(s);
     if (k == s.todo.size())
       return -dualSum(s);
-    if (!augment(s, s.todo[k]))
+    // A path longer than what the duals leave over the limit cuts.
+    if (!augment(s, s.todo[k], limit == kNoLimit ? LLONG_MAX : -dualSum(s) - limit))
       return kLowest;
   }
 }
 
-bool augmentRow(AssignScratch &s, int row) {
+bool augmentRow(AssignScratch &s, int row, long long stopAt) {
   assert(s.rowCol[static_cast<size_t>(row)] < 0);
-  return augment(s, row);
+  return augment(s, row, stopAt);
 }
 
 long long assignmentBoundRegion(Graph G, int u, long long limit, long long exitBest) {

@@ -114,10 +114,10 @@ void restoreRow(AssignScratch &s, int i, const SubtourScratch &t, size_t k) {
 }
 
 // The most the assignments that leave out an edge of the cycle in t.cycle
-// are worth (kLowest: there are none), with by column in
-// t.capAt the child bound they give. The assignment's optimum is in t and
-// AssignScratch is left with its entries as they were.
-long long lookPast(PathData &d) {
+// are worth (kLowest: there are none), or a bound at most `limit` where they
+// are worth no more, with by column in t.capAt the child bound they give. The assignment's optimum
+// is in t and AssignScratch is left with its entries as they were.
+long long lookPast(PathData &d, long long limit) {
   SubtourScratch &t = d.subtour;
   AssignScratch &s = d.assign;
   const size_t n = static_cast<size_t>(s.n);
@@ -151,7 +151,9 @@ long long lookPast(PathData &d) {
     std::copy(t.rowCol.begin(), t.rowCol.end(), s.rowCol.begin());
     s.colRow[static_cast<size_t>(j)] = -1;
     s.rowCol[static_cast<size_t>(i)] = -1;
-    const long long b = augmentRow(s, i) ? -sumOfDuals(s) : kLowest;
+    // A part the path's length shows is worth at most the limit is not
+    // solved further (see augmentRow).
+    const long long b = augmentRow(s, i, -sumOfDuals(s) - limit) ? -sumOfDuals(s) : kLowest;
     d.throttles.work += static_cast<double>(s.col.size() + n);
     // No assignment of this kind (or none worth anything): it bounds
     // nothing.
@@ -192,7 +194,7 @@ long long subtourBound(PathData &d, long long bound, long long limit) {
   const size_t tries = std::min(t.found.size(), T::kSubtourCycles);
   for (size_t c = 0; c < tries && best > limit; c++) {
     takeCycle(s, t, t.found[c]);
-    best = std::min(best, lookPast(d));
+    best = std::min(best, lookPast(d, limit));
     for (size_t j = 0; j < n; j++)
       t.cap[j] = std::min(t.cap[j], t.capAt[j]);
   }

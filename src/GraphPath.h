@@ -206,7 +206,9 @@ struct PathTuning {
   // N = 480, where seeds 3 and 4 took 6.0 and 9.0 s without the assignment
   // (nor the search from above, nor the floor) there, 0.44 and 0.64 s with
   // them; hamchords 312 seed 1 18.6 s and 5.3 s; sparse (path_gen) 290
-  // seeds 2 and 4 over 10 s, 8.0 and 10.1 s; positive 300 15.3 s and 0.58 s.
+  // seeds 2 and 4 over 10 s, 8.0 and 10.1 s; positive 300 15.3 s and 0.58 s;
+  // sparse-skewed 290 seed 1 32.3 s and 4.5 s; equal 400 over 120 s and
+  // 0.54 s.
   // At 512, prefattach 960 (components of 540 to 572 vertices) failed all
   // five seeds at 12 s; at 1,024 the worst took 2.3 s. Not denser regions:
   // path_gen complete 480 seed 1 took 0.73 s without, 2.1 s with.
@@ -866,6 +868,10 @@ struct PathThrottles {
   Throttle runs;
   Throttle lines;
   Throttle subtour;
+  // The components where a search from above went through all its floors
+  // (kAboveRounds) without beating one: the root's bounds there are far
+  // above the values, and the search from above is no longer tried.
+  std::vector<int> aboveSpent;
   Throttle penalty;  // tunings of the cycle penalties (tunePenalties)
   Throttle memo;     // lookups of the region memo, in the components of RegionMemo::kept 2
   std::array<Throttle, PathTuning::kCoverBands> cover;       // by band of the miss (see coverBand)
@@ -1160,9 +1166,12 @@ long long solveAssignment(AssignScratch &s, long long limit);
 
 // Matches the free `row` of a solution whose duals are feasible and whose
 // matched entries are tight, by one shortest augmenting path, which keeps
-// both; false when no free column can be reached. REQUIRES: u, v, colRow,
-// rowCol and the solve's scratch sized by a solveAssignment of this problem.
-bool augmentRow(AssignScratch &s, int row);
+// both; false when no free column can be reached. Where that path would be
+// longer than `stopAt`, leaves the row free instead, with the duals still
+// feasible and their sum raised by more than `stopAt`. REQUIRES: u, v,
+// colRow, rowCol and the solve's scratch sized by a solveAssignment of this
+// problem.
+bool augmentRow(AssignScratch &s, int row, long long stopAt);
 
 // The most an assignment of MaskAssign's rows to its columns (both the bits
 // of `set`) is worth, or kLowest when there is none; against `limit` as

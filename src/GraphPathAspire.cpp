@@ -85,8 +85,10 @@ bool fromAbove(const PathData &d, size_t s) {
     return fromAboveMode == GateMode::kAlwaysOn;
   const size_t c = static_cast<size_t>(d.prep.comp[s]);
   const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
+  const std::vector<int> &spent = d.throttles.aboveSpent;
   if (size <= static_cast<size_t>(kMaskMax) || d.lists.runComponent[c] != 0 ||
-      !assignSized(size, size <= T::kAssignLargest ? 0 : componentSteps(d, c)))
+      !assignSized(size, size <= T::kAssignLargest ? 0 : componentSteps(d, c)) ||
+      std::find(spent.begin(), spent.end(), static_cast<int>(c)) != spent.end())
     return false;
   const StepLists &sl = d.lists;
   for (size_t i = static_cast<size_t>(d.prep.first[c]);
@@ -97,6 +99,121 @@ bool fromAbove(const PathData &d, size_t s) {
         return false;
   }
   return true;
+}
+
+// beats for `src` against `floor` by floors just under `bound`, a bound on
+// its best value (LLONG_MAX: none, searched from below), down by 1, 2, 3,
+// ... (see beatsFromAbove): the same answer, the same values kept.
+bool beatsBelow(Graph G, int src, long long floor, long long bound) {
+  if (bound == LLONG_MAX ||
+      (fromAboveMode == GateMode::kMeasured && bound - floor <= T::kAboveSpan))
+    return beats(G, src, floor);
+  long long step = 1;
+  long long f = bound - 1;
+  for (; f > floor && step <= T::kAboveRounds; f -= step) {
+    if (beats(G, src, f))
+      return true;
+    step++;
+  }
+  if (f > floor) {  // out of floors: see PathThrottles::aboveSpent
+    PathData &d = G->paths;
+    d.throttles.aboveSpent.push_back(d.prep.comp[static_cast<size_t>(src)]);
+  }
+  return beats(G, src, floor);
+}
+
+// A bound on the best maximal path from x, alone in its component, from
+// what is known of the vertices it steps to: a maximal path from x steps to
+// one of them (it has one) and goes on as a maximal path from there alone.
+// LLONG_MAX unless x has a step and each vertex it steps to is `tight`.
+long long loneBound(Graph G, size_t x, const std::vector<unsigned char> &tight) {
+  const PathData &d = G->paths;
+  const StepLists &s = d.lists;
+  long long bound = kLowest;
+  for (int k = s.exitStart[x]; k < s.exitStart[x + 1]; k++) {
+    const size_t t = static_cast<size_t>(s.exitTo[static_cast<size_t>(k)]);
+    if (tight[t] == 0)
+      return LLONG_MAX;
+    const long long at = d.values.known[t] != 0 ? d.values.best[t] : d.values.cap[t];
+    bound = std::max(bound, s.exitW[static_cast<size_t>(k)] + at);
+  }
+  return bound == kLowest ? LLONG_MAX : G->tab[x].wt + bound;
+}
+
+// A start of bestOverStarts, by its bound.
+struct Start {
+  long long bound;
+  int v;
+  bool loose;
+};
+
+// Lists every start in `order` (entry v for start v) with its bound: the
+// root's bound (rootBound, kept as its cap) where the search from above
+// applies, its value or cap otherwise; marks `tight` the starts with a
+// known value or the root's bound. Returns whether some start has the
+// root's bound.
+bool rootBoundStarts(Graph G, std::vector<Start> &order, std::vector<unsigned char> &tight) {
+  PathData &d = G->paths;
+  const size_t n = static_cast<size_t>(G->V);
+  bool bounded = false;
+  std::vector<signed char> sparse(d.prep.first.size(), -1);  // by component: -1 not yet counted
+  for (size_t v = 0; v < n; v++) {
+    long long b = d.values.known[v] != 0 ? d.values.best[v] : d.values.cap[v];
+    bool loose = true;
+    tight[v] = d.values.known[v];
+    const size_t c = static_cast<size_t>(d.prep.comp[v]);
+    if (sparse[c] < 0)
+      sparse[c] = static_cast<signed char>(sparseComponent(d, c) ? 1 : 0);
+    // A start alone in its component takes loneBound instead (below).
+    const bool alone = d.prep.first[c + 1] - d.prep.first[c] == 1;
+    if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && !alone && fromAbove(d, v)) {
+      const long long root = rootBound(G, static_cast<int>(v), 0, false);
+      if (root != LLONG_MAX) {
+        b = std::min(b, root);
+        d.values.cap[v] = b;
+        loose = false;
+        bounded = true;
+        tight[v] = 1;
+      }
+    }
+    order.push_back({b, static_cast<int>(v), loose});
+  }
+  return bounded;
+}
+
+// Bounds the starts alone in their component by loneBound (on sparse-skewed
+// (path_families), the vertices no edge enters, which often start the best
+// path), by component, sinks first, so that one that steps to another is
+// bounded after it; marks them `lone` and `tight`. order[x] is start x's.
+// They stay among the loose starts, after those with the root's bound:
+// sorted among those, sparse (path_gen) 250 seed 4 took 29.1 s against
+// 2.9 s, sparse-skewed 240 seed 2 9.6 s against 2.3 s (its seed 5 and 290
+// seed 1 the other way, 7.0 and 5.7 s against 8.4 and 8.3 s): the search
+// from below of a start outside the large component gets no cycle
+// penalties there.
+void boundLoneStarts(Graph G, std::vector<Start> &order, std::vector<unsigned char> &tight,
+                     std::vector<unsigned char> &lone) {
+  PathData &d = G->paths;
+  for (size_t c = 0; c + 1 < d.prep.first.size(); c++) {
+    const size_t x = static_cast<size_t>(d.prep.members[static_cast<size_t>(d.prep.first[c])]);
+    if (d.prep.first[c + 1] - d.prep.first[c] != 1 || tight[x] != 0 || order[x].bound <= 0)
+      continue;
+    const long long b = loneBound(G, x, tight);
+    if (b == LLONG_MAX)
+      continue;
+    order[x].bound = d.values.cap[x] = std::min(order[x].bound, b);
+    tight[x] = lone[x] = 1;
+  }
+}
+
+// beats for a start bounded by loneBound, by floors under that bound (as
+// they are now).
+bool beatsLone(Graph G, size_t x, long long floor, const std::vector<unsigned char> &tight) {
+  const PathValues &v = G->paths.values;
+  const int src = static_cast<int>(x);
+  if (v.known[x] != 0 || v.cap[x] <= floor)
+    return beats(G, src, floor);
+  return beatsBelow(G, src, floor, std::min(v.cap[x], loneBound(G, x, tight)));
 }
 
 // On the sparse family (bench/path_gen) the value search spent most of its
@@ -128,17 +245,9 @@ bool searchFromAbove(Graph G, int src, long long floor) {
       !fromAbove(d, s))
     return beats(G, src, floor);
   const long long bound = rootBound(G, src, floor, true);
-  if (bound == LLONG_MAX ||
-      (fromAboveMode == GateMode::kMeasured && bound - floor <= T::kAboveSpan))
-    return beats(G, src, floor);
-  long long step = 1;
-  for (long long f = bound - 1; f > floor && step <= T::kAboveRounds; f -= step) {
-    if (beats(G, src, f))
-      return true;
-    step++;
-  }
-  const bool beaten = beats(G, src, floor);
-  if (beaten && fromAboveMode == GateMode::kMeasured && bound - d.values.best[s] > T::kAboveReach)
+  const bool beaten = beatsBelow(G, src, floor, bound);
+  if (beaten && fromAboveMode == GateMode::kMeasured && bound != LLONG_MAX &&
+      bound - d.values.best[s] > T::kAboveReach)
     loose = 1;
   return beaten;
 }
@@ -168,33 +277,12 @@ long long bestOverStarts(Graph G) {
   const size_t n = static_cast<size_t>(G->V);
   // By bound: first the starts with the root's bound, then the others (by
   // their caps, which the component chain sets, looser).
-  struct Start {
-    long long bound;
-    int v;
-    bool loose;
-  };
   std::vector<Start> order;
-  bool bounded = false;                                      // some start has the root's bound
-  std::vector<signed char> sparse(d.prep.first.size(), -1);  // by component: -1 not yet counted
-  for (size_t v = 0; v < n; v++) {
-    long long b = d.values.known[v] != 0 ? d.values.best[v] : d.values.cap[v];
-    bool loose = true;
-    const size_t c = static_cast<size_t>(d.prep.comp[v]);
-    if (sparse[c] < 0)
-      sparse[c] = static_cast<signed char>(sparseComponent(d, c) ? 1 : 0);
-    if (d.values.known[v] == 0 && b > 0 && sparse[c] != 0 && fromAbove(d, v)) {
-      const long long root = rootBound(G, static_cast<int>(v), 0, false);
-      if (root != LLONG_MAX) {
-        b = std::min(b, root);
-        d.values.cap[v] = b;
-        loose = false;
-        bounded = true;
-      }
-    }
-    order.push_back({b, static_cast<int>(v), loose});
-  }
-  if (!bounded)
+  std::vector<unsigned char> tight(n, 0);  // known, or bounded by the root's bound or loneBound
+  if (!rootBoundStarts(G, order, tight))
     return kNoLimit;
+  std::vector<unsigned char> lone(n, 0);
+  boundLoneStarts(G, order, tight, lone);
   std::sort(order.begin(), order.end(), [](const Start &a, const Start &b) {
     if (a.loose != b.loose)
       return b.loose;
@@ -208,14 +296,20 @@ long long bestOverStarts(Graph G) {
     const long long floor = v < holder ? top - 1 : top;
     if (bound <= floor)
       continue;
+    const size_t sv = static_cast<size_t>(v);
     // A component whose root bounds are loose is left to the report's
     // searches, from below (see beatsFromAbove).
-    if (d.lists.looseRoot[static_cast<size_t>(d.prep.comp[static_cast<size_t>(v)])] != 0)
+    if (d.lists.looseRoot[static_cast<size_t>(d.prep.comp[sv])] != 0)
       continue;
-    if (beatsFromAbove(G, v, floor)) {
-      top = d.values.best[static_cast<size_t>(v)];
+    if (lone[sv] != 0 ? beatsLone(G, sv, floor, tight) : beatsFromAbove(G, v, floor)) {
+      top = d.values.best[sv];
       holder = v;
     }
+    // Out of floors (see PathThrottles::aboveSpent): the starts' bounds are
+    // far above their values, and the order they give is worth nothing; the
+    // report's searches go on as without a floor, with the values found.
+    if (!d.throttles.aboveSpent.empty())
+      return kNoLimit;
   }
   return holder < 0 ? kNoLimit : top;
 }

@@ -931,7 +931,10 @@ std::vector<Found> searchEveryStartOverFloor(Graph G, long long floor) {
 // bounds' gates as measured, all on and all off: complete graphs of 9
 // vertices with narrow weights (equal values everywhere, so that a tie at
 // a lower start must win), sparse ones of 10 to 18, with wide and narrow
-// weights, and some of weights all negative (no floor).
+// weights, some of weights all negative (no floor), and sparse ones with
+// vertices no edge enters, alone in their components, stepping into the
+// rest or to one another (their bounds come from those of the vertices
+// they step to), weights positive, so that they often start the best path.
 class ReportOverTheFloor : public ::testing::TestWithParam<graphimpl::GateMode> {
  protected:
   void SetUp() override {
@@ -952,14 +955,15 @@ TEST_P(ReportOverTheFloor, MatchesReference) {
   const FromAboveForced forced(graphimpl::GateMode::kAlwaysOn);
   std::mt19937 rng(5150);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  enum class Kind { kComplete, kSparseWide, kSparseNarrow, kNegative };
+  enum class Kind { kComplete, kSparseWide, kSparseNarrow, kNegative, kSources };
   const struct {
     Kind kind;
     int rounds;
   } cases[] = {{Kind::kComplete, 6},
                {Kind::kSparseWide, 24},
                {Kind::kSparseNarrow, 24},
-               {Kind::kNegative, 4}};
+               {Kind::kNegative, 4},
+               {Kind::kSources, 24}};
   int floors = 0;
   for (const auto &c : cases)
     for (int round = 0; round < c.rounds; round++) {
@@ -971,6 +975,19 @@ TEST_P(ReportOverTheFloor, MatchesReference) {
           w = -std::abs(w) - 1;
         for (auto &r : m.records)
           r.wt = -std::abs(r.wt);
+        m.rebuild();
+      }
+      if (c.kind == Kind::kSources) {
+        const int inner = m.V(), sources = pick(3, 6);
+        for (int i = 0; i < sources; i++) {
+          m.names.push_back(std::string("z").append(std::to_string(i)));
+          m.weights.push_back(pick(1, 10));
+          for (int k = pick(1, 3); k > 0; k--)
+            m.records.push_back(
+                {m.names.back(), m.names[static_cast<size_t>(pick(0, inner - 1))], pick(1, 10)});
+          if (i > 0 && pick(0, 1) == 0)
+            m.records.push_back({m.names.back(), "z0", pick(1, 10)});
+        }
         m.rebuild();
       }
       const std::string text = m.text();
