@@ -1305,6 +1305,63 @@ TEST(LongestPath, LineBoundMatchesPlainBoundOnSmallWorldRings) {
   }
 }
 
+// Beyond the reach of the reference: smallworld rings of 70 to 90 vertices
+// with the line bound and the frontier values forced on (the line bound
+// then at every node of the larger components), searched in the report's
+// order, then after a few edges changed between searches (one way of a
+// ring edge removed, a chord made two-way, a weight changed), again on the
+// same graph: the same values and paths as the changed graph loaded
+// afresh, so that nothing built for the old edges (the lines above all)
+// outlives them.
+TEST(LongestPath, EdgeChangesBetweenSearchesMatchFreshLoadWithLineBound) {
+  std::mt19937 rng(1620);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // Forced for the life of the test, put back however it ends.
+  struct Forced {
+    Forced() {
+      graphimpl::gateModes.lines = graphimpl::gateModes.frontier = graphimpl::GateMode::kAlwaysOn;
+    }
+    ~Forced() { graphimpl::gateModes = graphimpl::GateModes{}; }
+    Forced(const Forced &) = delete;
+    Forced &operator=(const Forced &) = delete;
+  } const forced;
+  auto reportOrder = [](Graph G) {
+    std::vector<Found> runs;
+    long long running = 0;
+    for (int v = 0; v < GRAPHnumV(G); v++) {
+      runs.push_back(search(G, v, running));
+      running = std::max(running, runs.back().val);
+    }
+    return runs;
+  };
+  for (int round = 0; round < 3; round++) {
+    ref::Model m = ref::smallWorldModel(rng, pick(70, 90));
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    reportOrder(g.G);
+    for (int change = 0; change < 3; change++) {
+      for (int k = pick(1, 3); k > 0; k--) {
+        const ref::EdgeRecord e =
+            m.records[static_cast<size_t>(pick(0, static_cast<int>(m.records.size()) - 1))];
+        const int kind = pick(0, 2), w = pick(1, 10);
+        ref::EdgeRecord r = kind == 1 ? ref::EdgeRecord{e.to, e.from, w} : e;
+        r.wt = kind == 0 ? 0 : w;
+        m.records.push_back(r);
+        GRAPHinsertE(g.G, m.indexOf(r.from), m.indexOf(r.to), r.wt);
+      }
+      const std::vector<Found> again = reportOrder(g.G);
+      Loaded fresh(m.text());
+      ASSERT_NE(fresh.G, nullptr);
+      const std::vector<Found> want = reportOrder(fresh.G);
+      ASSERT_EQ(again.size(), want.size());
+      for (size_t v = 0; v < want.size(); v++) {
+        ASSERT_EQ(again[v].val, want[v].val) << m.text() << "from " << v << " change " << change;
+        ASSERT_EQ(again[v].vertices, want[v].vertices) << m.text() << "from " << v;
+      }
+    }
+  }
+}
+
 // Weights near the ends of the 32-bit range that cancel along each step
 // (a vertex worth about +-2^31, each edge into it about minus that), so
 // that the steps gain little and the search from above is taken where the
