@@ -117,6 +117,29 @@ double subgradient(PathData &d) {
 
 }  // namespace
 
+bool penaltySized(const PathData &d, size_t c) {
+  const size_t size = static_cast<size_t>(d.prep.first[c + 1] - d.prep.first[c]);
+  if (size >= static_cast<size_t>(T::kPenaltySmallest))
+    return true;
+  // Steps x -> t with a step t -> x, against all steps; the steps of a
+  // vertex are few where this is asked (sparseComponent).
+  const StepLists &sl = d.lists;
+  size_t steps = 0, twoWay = 0;
+  for (int i = d.prep.first[c]; i < d.prep.first[c + 1]; i++) {
+    const int x = d.prep.members[static_cast<size_t>(i)];
+    const size_t sx = static_cast<size_t>(x);
+    for (int k = sl.stepStart[sx]; k < sl.stepStart[sx + 1]; k++) {
+      const size_t t = static_cast<size_t>(sl.stepTo[static_cast<size_t>(k)]);
+      const auto from = sl.stepTo.begin() + sl.stepStart[t];
+      const auto to = sl.stepTo.begin() + sl.stepStart[t + 1];
+      steps++;
+      if (std::find(from, to, x) != to)
+        twoWay++;
+    }
+  }
+  return steps > 0 && T::kPenaltyTwoWayDen * twoWay >= T::kPenaltyTwoWayNum * steps;
+}
+
 void penaltiesReset(PathData &d) {
   PenaltyScratch &p = d.penalty;
   p.setOf.clear();  // made at the first tuning: most graphs have none

@@ -355,6 +355,14 @@ struct PathTuning {
   // sparse-skewed (path_families) 128 seed 3 0.11 s and 0.10 s, and 144
   // seed 3, the one that gained, 0.24 s and 0.27 s.
   static constexpr int kPenaltySmallest = 192;
+  // Smaller components get them too where at least kPenaltyTwoWayNum /
+  // kPenaltyTwoWayDen of their steps have a step back, whose two-cycles the
+  // assignment takes: geometric (path_families), about 70 % two-way, 80
+  // seed 5 (71 vertices) took 14.5 s without them, 8.3 s with them, 75
+  // seed 2 (65) 4.8 s and 0.89 s; sparse (path_gen), 1 to 5 % two-way,
+  // 180 seed 3 0.08 s and 0.10 s.
+  static constexpr size_t kPenaltyTwoWayNum = 1;
+  static constexpr size_t kPenaltyTwoWayDen = 2;
 
   // Frontier values (GraphPathFrontier.cpp): the best value from every
   // start by a dynamic programme over the vertices in index order, where no
@@ -1213,6 +1221,11 @@ long long penaltyBonus(const PathData &d, int j);
 // extensionBound left it. Returns how much lower the bound is than with no
 // price (0 when not tuned).
 long long tunePenalties(Graph G, int u);
+
+// Whether the cycle penalties are tuned in component c (see
+// kPenaltySmallest): it has at least kPenaltySmallest vertices, or enough
+// of its steps are two-way.
+bool penaltySized(const PathData &d, size_t c);
 
 // Forgets every set and price (the steps were rebuilt).
 void penaltiesReset(PathData &d);

@@ -52,8 +52,7 @@ long long rootBound(Graph G, int src, long long floor, bool tune) {
     // tuned for this root, while their gate lets them.
     const size_t c = static_cast<size_t>(d.prep.comp[s]);
     if (tune && exact != LLONG_MAX && exact > floor - wt + T::kPenaltyGap &&
-        penaltyMode == GateMode::kMeasured && sparseComponent(d, c) &&
-        d.prep.first[c + 1] - d.prep.first[c] >= T::kPenaltySmallest &&
+        penaltyMode == GateMode::kMeasured && sparseComponent(d, c) && penaltySized(d, c) &&
         d.throttles.penalty.admit(T::kPenaltyGate, GateMode::kMeasured)) {
       if (tunePenalties(G, src) >= T::kPenaltyGain)
         d.throttles.penalty.cut();

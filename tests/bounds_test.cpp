@@ -804,6 +804,41 @@ TEST(ExtensionBound, AtLeastBestExtensionWithCyclePenalties) {
   }
 }
 
+// Where the measured cycle penalties are tuned: components of at least 192
+// vertices, and smaller ones where at least half of the steps have a step
+// back. Rings of n vertices, one way, `back` of whose edges are also
+// reciprocal (2 * back of n + back steps two-way).
+TEST(CyclePenalties, TunedInLargeOrMostlyTwoWayComponents) {
+  struct Case {
+    int n, back;
+    bool tuned;
+  };
+  const Case cases[] = {{80, 0, false}, {80, 20, false}, {80, 27, true},
+                        {80, 80, true}, {200, 0, true},  {191, 0, false}};
+  for (const Case &c : cases) {
+    ref::Model m;
+    for (int i = 0; i < c.n; i++) {
+      m.names.push_back(std::string(1, 'r').append(std::to_string(i)));
+      m.weights.push_back(i % 7 - 3);
+    }
+    for (int i = 0; i < c.n; i++) {
+      const std::string &a = m.names[static_cast<size_t>(i)];
+      const std::string &b = m.names[static_cast<size_t>((i + 1) % c.n)];
+      m.records.push_back({a, b, 1 + i % 5});
+      if (i < c.back)
+        m.records.push_back({b, a, 2});
+    }
+    m.rebuild();
+    Loaded g(m.text());
+    ASSERT_NE(g.G, nullptr);
+    graphimpl::preparePaths(g.G);
+    graphimpl::buildSteps(g.G);
+    const graphimpl::PathData &d = g.G->paths;
+    EXPECT_EQ(graphimpl::penaltySized(d, static_cast<size_t>(d.prep.comp[0])), c.tuned)
+        << c.n << " vertices, " << c.back << " two-way";
+  }
+}
+
 // The whole search with the cycle penalties tuned at every search's root,
 // as the program measures it, and never (the exact assignment always
 // tried), every start against the literal search, on two-way rings and
