@@ -2,6 +2,7 @@
 // joined by the other edges, in a marked region of a larger component.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -280,7 +281,9 @@ void buildLines(Graph G) {
   l.built.assign(count, 0);
   bool any = false;
   for (size_t c = 0; c < count; c++) {
-    const bool large = d.prep.first[c + 1] - d.prep.first[c] > kMaskMax;
+    // Forced on, in the mask search's components too, for the tests.
+    const int size = d.prep.first[c + 1] - d.prep.first[c];
+    const bool large = size >= PathTuning::kLineMaskMin || gateModes.lines == GateMode::kAlwaysOn;
     const bool marked = gateModes.lines == GateMode::kAlwaysOn ||
                         (gateModes.lines == GateMode::kMeasured && d.lists.runComponent[c] != 0);
     l.built[c] = large && marked ? 1 : 0;
@@ -379,6 +382,37 @@ long long lineBound(Graph G, int u) {
   for (const LineStep &st : l.steps)
     raise(best, st.value);
   return best;
+}
+
+long long lineBoundMask(Graph G, int u, const MaskRegion &m, long long *caps) {
+  PathData &d = G->paths;
+  RegionScratch &r = d.region;
+  const int *mem = d.prep.members.data() + m.base;
+  if (++r.stamp == 0) {
+    std::fill(r.mark.begin(), r.mark.end(), 0u);
+    std::fill(r.runMark.begin(), r.runMark.end(), 0u);
+    r.stamp = 1;
+  }
+  r.region.clear();
+  r.region.push_back(u);
+  r.mark[static_cast<size_t>(u)] = r.stamp;
+  r.exitMax[static_cast<size_t>(u)] = m.exitAt[m.uBit];
+  for (uint64_t bits = m.reach; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    const size_t x = static_cast<size_t>(mem[b]);
+    r.region.push_back(mem[b]);
+    r.mark[x] = r.stamp;
+    r.exitMax[x] = m.exitAt[b];
+  }
+  const long long bound = lineBound(G, u);
+  if (bound == LLONG_MAX)
+    return bound;
+  for (const LineStep &st : d.lines.steps) {
+    const size_t t = static_cast<size_t>(st.t);
+    long long &at = caps[std::countr_zero(d.lists.bit[t])];
+    at = st.value == kNone ? std::min(at, kLowest) : std::min(at, st.value - st.w - G->tab[t].wt);
+  }
+  return bound;
 }
 
 void lineChildCaps(Graph G) {
