@@ -817,8 +817,8 @@ TEST(LongestPath, MatchesReferenceOnStressFamilies) {
       }
 }
 
-// Smallworld rings of 40 to 64 vertices, in the bit-mask search, where the
-// line bound is tried from 40 vertices on: with it as measured, at every
+// Smallworld rings of 34 to 64 vertices, in the bit-mask search, where the
+// line bound is tried from 32 vertices on: with it as measured, at every
 // node and at none, each start's search against the literal one's, with
 // and without a limit.
 TEST(LongestPath, MaskLineBoundMatchesReferenceOnSmallWorldRings) {
@@ -826,7 +826,7 @@ TEST(LongestPath, MaskLineBoundMatchesReferenceOnSmallWorldRings) {
                                        graphimpl::GateMode::kAlwaysOn,
                                        graphimpl::GateMode::kAlwaysOff};
   std::mt19937 rng(4064);
-  for (const int n : {40, 52, 64}) {
+  for (const int n : {34, 52, 64}) {
     const ref::Model m = ref::smallWorldModel(rng, n);
     for (const graphimpl::GateMode mode : modes) {
       graphimpl::gateModes.lines = mode;
