@@ -269,6 +269,16 @@ struct FinalGains {
   long long besides(size_t p) const { return p == piece ? second : top; }
 };
 
+// Whether component c gets lines: as measured, from kLineMaskMin vertices
+// when marked for the run bound; forced on, every component, those of the
+// mask search too.
+bool linesWanted(const PathData &d, size_t c) {
+  if (gateModes.lines != GateMode::kMeasured)
+    return gateModes.lines == GateMode::kAlwaysOn;
+  return d.prep.first[c + 1] - d.prep.first[c] >= PathTuning::kLineMaskMin &&
+         d.lists.runComponent[c] != 0;
+}
+
 }  // namespace
 
 void buildLines(Graph G) {
@@ -281,12 +291,7 @@ void buildLines(Graph G) {
   l.built.assign(count, 0);
   bool any = false;
   for (size_t c = 0; c < count; c++) {
-    // Forced on, in the mask search's components too, for the tests.
-    const int size = d.prep.first[c + 1] - d.prep.first[c];
-    const bool large = size >= PathTuning::kLineMaskMin || gateModes.lines == GateMode::kAlwaysOn;
-    const bool marked = gateModes.lines == GateMode::kAlwaysOn ||
-                        (gateModes.lines == GateMode::kMeasured && d.lists.runComponent[c] != 0);
-    l.built[c] = large && marked ? 1 : 0;
+    l.built[c] = linesWanted(d, c) ? 1 : 0;
     any = any || l.built[c] != 0;
   }
   if (!any)
@@ -409,8 +414,8 @@ long long lineBoundMask(Graph G, int u, const MaskRegion &m, long long *caps) {
     return bound;
   for (const LineStep &st : d.lines.steps) {
     const size_t t = static_cast<size_t>(st.t);
-    long long &at = caps[std::countr_zero(d.lists.bit[t])];
-    at = st.value == kNone ? std::min(at, kLowest) : std::min(at, st.value - st.w - G->tab[t].wt);
+    const int b = std::countr_zero(d.lists.bit[t]);
+    caps[b] = std::min(caps[b], st.value == kNone ? kLowest : st.value - st.w - G->tab[t].wt);
   }
   return bound;
 }
