@@ -2,6 +2,7 @@
 // joined by the other edges, in a marked region of a larger component.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -268,6 +269,16 @@ struct FinalGains {
   long long besides(size_t p) const { return p == piece ? second : top; }
 };
 
+// Whether component c gets lines: as measured, from kLineMaskMin vertices
+// when marked for the run bound; forced on, every component, those of the
+// mask search too.
+bool linesWanted(const PathData &d, size_t c) {
+  if (gateModes.lines != GateMode::kMeasured)
+    return gateModes.lines == GateMode::kAlwaysOn;
+  return d.prep.first[c + 1] - d.prep.first[c] >= PathTuning::kLineMaskMin &&
+         d.lists.runComponent[c] != 0;
+}
+
 }  // namespace
 
 void buildLines(Graph G) {
@@ -280,10 +291,7 @@ void buildLines(Graph G) {
   l.built.assign(count, 0);
   bool any = false;
   for (size_t c = 0; c < count; c++) {
-    const bool large = d.prep.first[c + 1] - d.prep.first[c] > kMaskMax;
-    const bool marked = gateModes.lines == GateMode::kAlwaysOn ||
-                        (gateModes.lines == GateMode::kMeasured && d.lists.runComponent[c] != 0);
-    l.built[c] = large && marked ? 1 : 0;
+    l.built[c] = linesWanted(d, c) ? 1 : 0;
     any = any || l.built[c] != 0;
   }
   if (!any)
@@ -379,6 +387,37 @@ long long lineBound(Graph G, int u) {
   for (const LineStep &st : l.steps)
     raise(best, st.value);
   return best;
+}
+
+long long lineBoundMask(Graph G, int u, const MaskRegion &m, long long *caps) {
+  PathData &d = G->paths;
+  RegionScratch &r = d.region;
+  const int *mem = d.prep.members.data() + m.base;
+  if (++r.stamp == 0) {
+    std::fill(r.mark.begin(), r.mark.end(), 0u);
+    std::fill(r.runMark.begin(), r.runMark.end(), 0u);
+    r.stamp = 1;
+  }
+  r.region.clear();
+  r.region.push_back(u);
+  r.mark[static_cast<size_t>(u)] = r.stamp;
+  r.exitMax[static_cast<size_t>(u)] = m.exitAt[m.uBit];
+  for (uint64_t bits = m.reach; bits != 0; bits &= bits - 1) {
+    const int b = std::countr_zero(bits);
+    const size_t x = static_cast<size_t>(mem[b]);
+    r.region.push_back(mem[b]);
+    r.mark[x] = r.stamp;
+    r.exitMax[x] = m.exitAt[b];
+  }
+  const long long bound = lineBound(G, u);
+  if (bound == LLONG_MAX)
+    return bound;
+  for (const LineStep &st : d.lines.steps) {
+    const size_t t = static_cast<size_t>(st.t);
+    const int b = std::countr_zero(d.lists.bit[t]);
+    caps[b] = std::min(caps[b], st.value == kNone ? kLowest : st.value - st.w - G->tab[t].wt);
+  }
+  return bound;
 }
 
 void lineChildCaps(Graph G) {

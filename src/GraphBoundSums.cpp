@@ -318,6 +318,10 @@ long long extensionBoundMask(Graph G, int u, long long limit, uint64_t endIn) {
     best = std::min(best, arborescenceBoundMask(d, r, limit));
   if (best <= limit)
     return best;
+  if (limit != kNoLimit && linesAdmitted(d, cu) &&
+      cutsAfterArborescence(d.throttles, d.throttles.lines, lineBoundMask(G, u, r, caps), limit,
+                            best))
+    return best;
   if (limit != kNoLimit && runsAdmitted(d, cu) &&
       cutsAfterArborescence(d.throttles, d.throttles.runs, runBoundMask(d, r), limit, best))
     return best;

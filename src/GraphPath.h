@@ -120,6 +120,13 @@ struct PathTuning {
   // the search from 3,198,320 nodes to 104,936 and 1.145 s to 0.073 s
   // (bench/path_compare.sh, median of 3).
   static constexpr GateRule kLineGate{64, 16, 16, false};
+  // Smallest component the line bound is tried in (marked for the run
+  // bound), the mask search's included, where it goes before the run bound.
+  // On smallworld (path_families), seeds 1-3, perf stat task-clock: 56
+  // 15.1 -> 4.8 ms, 64 18.9 -> 6.6 ms (seed 1), 48 7.2 -> 4.2 ms (seed 3);
+  // from 32 rather than 40 vertices: 36 seed 2 3.3 -> 2.9 ms; from 16: 20
+  // seed 3 2.1 -> 2.3 ms.
+  static constexpr int kLineMaskMin = 32;
 
   // Arborescence bound: tried, by band of region size (kArbBands bands of
   // powers of two), while what its cuts save pays for what its tries cost,
@@ -1311,6 +1318,11 @@ long long lineBound(Graph G, int u);
 // Lowers ChildCaps::at of each step of u into R to what lineBound, just
 // run, found for the extensions through it, less the step's gain.
 void lineChildCaps(Graph G);
+
+// lineBound for u in a component of the mask search, its region `m` (u's
+// bit and R's) written into RegionScratch first; lowers `caps` (by bit) as
+// lineChildCaps lowers ChildCaps::at. LLONG_MAX: no bound (a ring).
+long long lineBoundMask(Graph G, int u, const MaskRegion &m, long long *caps);
 
 // ---------------------------------------------------------------------------
 // Region memo (GraphPathMemo.cpp), for the components it is kept in.

@@ -817,6 +817,29 @@ TEST(LongestPath, MatchesReferenceOnStressFamilies) {
       }
 }
 
+// Smallworld rings of 34 to 64 vertices, in the bit-mask search, where the
+// line bound is tried from 32 vertices on: with it as measured, at every
+// node and at none, each start's search against the literal one's, with
+// and without a limit.
+TEST(LongestPath, MaskLineBoundMatchesReferenceOnSmallWorldRings) {
+  const graphimpl::GateMode modes[] = {graphimpl::GateMode::kMeasured,
+                                       graphimpl::GateMode::kAlwaysOn,
+                                       graphimpl::GateMode::kAlwaysOff};
+  std::mt19937 rng(4064);
+  for (const int n : {34, 52, 64}) {
+    const ref::Model m = ref::smallWorldModel(rng, n);
+    for (const graphimpl::GateMode mode : modes) {
+      graphimpl::gateModes.lines = mode;
+      Loaded g(m.text());
+      ASSERT_NE(g.G, nullptr);
+      expectSameSearches(m, g.G, {LLONG_MIN, 0});
+      graphimpl::gateModes.lines = graphimpl::GateMode::kMeasured;
+      if (HasFatalFailure())
+        return;
+    }
+  }
+}
+
 namespace {
 
 // Every ordered pair of n vertices, weights drawn from [-range, range] (an
