@@ -393,14 +393,7 @@ long long lineBoundMask(Graph G, int u, const MaskRegion &m, long long *caps) {
   PathData &d = G->paths;
   RegionScratch &r = d.region;
   const int *mem = d.prep.members.data() + m.base;
-  if (++r.stamp == 0) {
-    std::fill(r.mark.begin(), r.mark.end(), 0u);
-    std::fill(r.runMark.begin(), r.runMark.end(), 0u);
-    r.stamp = 1;
-  }
-  r.region.clear();
-  r.region.push_back(u);
-  r.mark[static_cast<size_t>(u)] = r.stamp;
+  r.start(u);
   r.exitMax[static_cast<size_t>(u)] = m.exitAt[m.uBit];
   for (uint64_t bits = m.reach; bits != 0; bits &= bits - 1) {
     const int b = std::countr_zero(bits);

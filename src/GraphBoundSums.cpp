@@ -394,14 +394,7 @@ long long scanRegion(Graph G, int u, StepSum &out, long long &stepU, size_t &arc
   const int cu = d.prep.comp[static_cast<size_t>(u)];
   uint64_t *key = memoKey(d, u);
   const size_t base = static_cast<size_t>(d.prep.first[static_cast<size_t>(cu)]);
-  if (++r.stamp == 0) {
-    std::fill(r.mark.begin(), r.mark.end(), 0u);
-    std::fill(r.runMark.begin(), r.runMark.end(), 0u);
-    r.stamp = 1;
-  }
-  r.region.clear();
-  r.region.push_back(u);
-  r.mark[static_cast<size_t>(u)] = r.stamp;
+  r.start(u);
   if (links)
     r.clearLinks(static_cast<size_t>(u));
   long long exitBest = kNoExit;

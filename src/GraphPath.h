@@ -662,6 +662,18 @@ struct RegionScratch {
 
   // x enters the region: no neighbours yet.
   void clearLinks(size_t x) { links[x] = Links{}; }
+  // A new region holding `u` alone: a new stamp, so that every mark of an
+  // earlier region reads as unset.
+  void start(int u) {
+    if (++stamp == 0) {
+      std::fill(mark.begin(), mark.end(), 0u);
+      std::fill(runMark.begin(), runMark.end(), 0u);
+      stamp = 1;
+    }
+    region.clear();
+    region.push_back(u);
+    mark[static_cast<size_t>(u)] = stamp;
+  }
   // Records that x and z are neighbours, by the edge z -> x (`in`) or x -> z.
   void join(size_t x, int z, long long w, bool in) {
     Links &l = links[x];
