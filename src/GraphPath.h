@@ -41,6 +41,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -665,11 +666,12 @@ struct RegionScratch {
   // A new region holding `u` alone: a new stamp, so that every mark of an
   // earlier region reads as unset.
   void start(int u) {
-    if (++stamp == 0) {
+    if (stamp == std::numeric_limits<unsigned>::max()) {
       std::fill(mark.begin(), mark.end(), 0u);
       std::fill(runMark.begin(), runMark.end(), 0u);
-      stamp = 1;
+      stamp = 0;
     }
+    stamp++;
     region.clear();
     region.push_back(u);
     mark[static_cast<size_t>(u)] = stamp;
