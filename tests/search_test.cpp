@@ -1276,28 +1276,22 @@ TEST(LongestPath, LooseRootBoundsSearchedFromBelowOnLadders) {
 }
 
 // Beyond the reach of the reference: sparse graphs of 66 to 80 vertices,
-// in the report's order, with the assignment's lookahead past its cycles
-// (subtourBound) where the program takes it, at every node, and at none
-// (the plain bound): the same values and paths.
-TEST(LongestPath, SubtourLookaheadMatchesPlainBoundOnSparseGraphs) {
-  std::mt19937 rng(1414);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int round = 0; round < 3; round++) {
-    const std::string text = sparseModel(rng, pick(66, 80), 10).text();
-    ASSERT_NO_FATAL_FAILURE(expectSameUnderEveryMode(graphimpl::subtourMode, text));
-  }
-}
-
-// Beyond the reach of the reference: sparse graphs of 66 to 80 vertices,
-// in the report's order, with the exact assignment's cycle penalties
-// (penalize) tuned where the program tunes them, at every search's root,
-// and never: the same values and paths.
-TEST(LongestPath, CyclePenaltiesMatchPlainBoundOnSparseGraphs) {
-  std::mt19937 rng(1577);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int round = 0; round < 3; round++) {
-    const std::string text = sparseModel(rng, pick(66, 80), 10).text();
-    ASSERT_NO_FATAL_FAILURE(expectSameUnderEveryMode(graphimpl::penaltyMode, text));
+// in the report's order, under each rule's switch where the program takes
+// it, always and never: the assignment's lookahead past its cycles
+// (subtourBound; always: at every node) and its cycle penalties (penalize;
+// always: tuned at every search's root). The same values and paths.
+TEST(LongestPath, SparseRulesMatchPlainBoundOnSparseGraphs) {
+  const struct {
+    graphimpl::GateMode &mode;
+    unsigned seed;
+  } rules[] = {{graphimpl::subtourMode, 1414}, {graphimpl::penaltyMode, 1577}};
+  for (const auto &rule : rules) {
+    std::mt19937 rng(rule.seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 3; round++) {
+      const std::string text = sparseModel(rng, pick(66, 80), 10).text();
+      ASSERT_NO_FATAL_FAILURE(expectSameUnderEveryMode(rule.mode, text)) << "seed " << rule.seed;
+    }
   }
 }
 
